@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test headless: once in a
+# normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# ROVER_SKIP_SANITIZE=1 leaves the sanitizer run out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+export ROVER_RUMBLE_NO_DIALOGS=1
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+scripts/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$jobs"
+
+if [[ "${ROVER_SKIP_SANITIZE:-0}" != 1 ]]; then
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DROVER_SANITIZE=ON -DROVER_BUILD_TOOLS=OFF
+  cmake --build build-asan -j"$jobs"
+  scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fi
