@@ -1,0 +1,109 @@
+// One match: the physics world and its top-level hash space, the terrain, one player (with
+// its rover) per participant, the items in play, the dust particles, a resource cache and
+// the music loop. Built by the shell when the menu is finished, destroyed when the match is
+// over and a key is released. A frame runs 1 to 5 fixed physics steps of 0.02 s; in each
+// step the collision pass hands pairs to the items and rovers, then the world steps, then
+// players, items and particles do their per-step work.
+//
+// Identity in contacts: the terrain, every rover and every item keep their geometry in a
+// simple space of their own inside the match's space; the near callback compares the two
+// geometries of a pair with those sub-spaces.
+#pragma once
+
+#include "sound/Sound.h"
+
+#include <ode/ode.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class FrameClock;
+class Item;
+class KeyEvent;
+class ParticleSystem;
+class Player;
+class RenderSettings;
+class ResourceCache;
+class Terrain;
+
+class Game {
+public:
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Set-up and teardown (Game.cpp).
+    void setup(int playerCount, const char* levelFile, const char* const roverFiles[],
+               RenderSettings& renderSettings);
+    void setFrameClock(FrameClock* clock);
+    void spawnItems();
+
+    // Simulation (GameStep.cpp).
+    void update();
+    static int stepsForFrame(int32_t frameTimeMs);
+    static void nearCallback(void* data, dGeomID o1, dGeomID o2);
+    // Geometry and spaces that items leave behind are destroyed after the collision pass,
+    // never inside it.
+    void discardGeometry(dGeomID geom, dSpaceID space);
+
+    // Drawing, keys, switches and the end of a match (GameDraw.cpp).
+    void draw();
+    void keyEvent(const KeyEvent& event, bool pressed);
+    void toggleMusic();
+    void toggleSounds();
+    void toggleDisplayLists();
+    void toggleParticles();
+    void checkWinner();
+    bool isOver() const;
+
+    // The item list (Game.cpp) and spawning (items).
+    void addItem(Item* item);
+    void removeItem(Item* item);
+    void spawnItem(float x, float y, float z);
+    // Every item ever made in this match; the match releases them at teardown.
+    void adoptItem(Item* item);
+
+    dWorldID getWorld() const { return world; }
+    dSpaceID getSpace() const { return space; }
+    Terrain* getTerrain() const { return terrain.get(); }
+    Player* getPlayer(int index) const { return players[static_cast<size_t>(index)].get(); }
+    int getPlayerCount() const { return playerCount; }
+    Item* getItem(int index) const { return items[static_cast<size_t>(index)]; }
+    int getItemCount() const { return static_cast<int>(items.size()); }
+    ParticleSystem* getParticles() const { return particles.get(); }
+    ResourceCache* getResourceCache() const { return resourceCache.get(); }
+    RenderSettings* getRenderSettings() const { return renderSettings; }
+    FrameClock* getFrameClock() const { return frameClock; }
+    int getWinner() const { return winner; }
+    int32_t getEndTime() const { return endTime; }
+    bool isMusicOn() const { return musicOn; }
+    bool getDisplayLists() const { return displayLists; }
+    Sound& getMusic() { return music; }
+
+    // Rover and item sounds are enabled ("v"); items and rovers consult it before playing.
+    bool soundsOn = true;
+
+private:
+    void flushDiscarded();
+
+    int playerCount = 0;
+    bool musicOn = false;
+    std::unique_ptr<ResourceCache> resourceCache;
+    FrameClock* frameClock = nullptr;
+    RenderSettings* renderSettings = nullptr;
+    std::unique_ptr<Terrain> terrain;
+    std::vector<std::unique_ptr<Player>> players;
+    int winner = -1;
+    int32_t endTime = 0;
+    bool displayLists = true;
+    std::unique_ptr<ParticleSystem> particles;
+    std::vector<Item*> items;
+    dWorldID world = nullptr;
+    dSpaceID space = nullptr;
+    Sound music;
+
+    std::vector<std::unique_ptr<Item>> ownedItems;
+    std::vector<std::pair<dGeomID, dSpaceID>> discarded;
+};

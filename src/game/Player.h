@@ -1,0 +1,61 @@
+// One participant of a match: owns the rover, holds seven key bindings by position
+// (forward, backward, left, right, brake, action, jump), keeps the points (5 at the start,
+// out at 0) and the HUD textures, shared by all players of a match through the cache.
+#pragma once
+
+#include "app/KeyEvent.h"
+
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <memory>
+
+class Game;
+class Rover;
+
+class Player {
+public:
+    static constexpr int kBindingCount = 7;
+
+    Player(const char* roverFile, Game& game);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void setKeyCode(int binding, int32_t code);
+    void setKeyChar(int binding, char character);
+    void setNumber(int index) { number = index; }
+    int getNumber() const { return number; }
+
+    void keyEvent(const KeyEvent& event, bool pressed);
+    void update();
+    void hit(int damage);
+    int getPoints() const { return points; }
+    void setWinner() { winner = 1; }
+    int isWinner() const { return winner; }
+    Rover* getRover() const { return rover.get(); }
+
+    // The head-up display, drawn last into the player's view (PlayerHud.cpp).
+    void drawHud(int width, int height);
+
+    const KeyEvent& getBinding(int binding) const { return bindings[binding]; }
+    int getIconSpin() const { return iconSpin; }
+    void setIconSpin(int spin) { iconSpin = spin; }
+    GLuint getHudTexture() const { return hudTexture; }
+    GLuint getHudGameOver() const { return hudGameOver; }
+    GLuint getHudWinner() const { return hudWinner; }
+    GLuint getEnergyTexture(int points) const { return energyTextures[points]; }
+
+private:
+    Game* game;
+    std::unique_ptr<Rover> rover;
+    KeyEvent bindings[kBindingCount];
+    GLuint hudTexture = 0;
+    GLuint hudGameOver = 0;
+    GLuint hudWinner = 0;
+    GLuint energyTextures[6] = {0, 0, 0, 0, 0, 0};
+    int points = 5;
+    int iconSpin = 0;
+    int number = 0;
+    int winner = 0;
+};
