@@ -142,7 +142,7 @@ void paintShield(Canvas& c, const ShieldLook& look, const paint::Noise& noise) {
 
 bool writeShield(const std::string& dir) {
     const ShieldLook looks[6] = {
-        {"shield.tga", 0x2AA8F0, 0xB8F2FF, 0.20f, 0.80f, 0.0f, -1.0f},
+        {"shield.tga", 0x2AA8F0, 0xB8F2FF, 0.16f, 0.80f, 0.0f, -1.0f},
         {"shield1.tga", 0xCFF6FF, 0xFFFFFF, 0.62f, 1.00f, 0.0f, 8.0f},
         {"shield2.tga", 0x8AE4FF, 0xF0FCFF, 0.45f, 0.95f, 0.05f, 22.0f},
         {"shield3.tga", 0x4CC4FF, 0xD0F6FF, 0.30f, 0.85f, 0.25f, 36.0f},
@@ -171,37 +171,53 @@ float wrappedDistance(float a, float b) {
     return std::min(d, static_cast<float>(sandSize) - d);
 }
 
-bool writeSand(const std::string& dir) {
-    paint::Noise noise(0x5A2D);
-    paint::Noise warp(0x77A9);
-    Rng rng(0x6A11);
-    struct Pebble {
-        float x, y, r, shade;
-    };
-    std::vector<Pebble> pebbles;
-    for (int i = 0; i < 140; ++i)
-        pebbles.push_back({rng.range(0.0f, 512.0f), rng.range(0.0f, 512.0f), rng.range(0.8f, 2.2f), rng.range(-1.0f, 1.0f)});
-    Image img(sandSize, sandSize);
-    const float twoPi = 6.2831853f;
-    for (int y = 0; y < sandSize; ++y)
-        for (int x = 0; x < sandSize; ++x) {
-            float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            float base = noise.fbm(fx / 64.0f, fy / 64.0f, 8, 5);
-            float bend = warp.fbm(fx / 128.0f, fy / 128.0f, 4, 3);
-            float phase = twoPi * (3.0f * fx + 17.0f * fy) / 512.0f + bend * 9.0f;
-            float strength = paint::smoothstep(0.35f, 0.7f, warp.fbm(fx / 64.0f + 3.0f, fy / 64.0f, 8, 2));
-            float ripple = (std::sin(phase) + 0.35f * std::sin(2.0f * phase)) * 0.055f * strength;
-            float grain = (noise.at(fx * 0.5f, fy * 0.5f, 256) - 0.5f) * 0.07f + (noise.at(fx, fy, 512) - 0.5f) * 0.06f;
-            float light = 1.0f + ripple + grain + (base - 0.5f) * 0.25f;
-            paint::Color col = paint::mix(hex(0xB4703C), hex(0xE0A565), paint::clamp01(base * 1.2f - 0.1f));
-            for (const Pebble& p : pebbles) {
-                float d = std::hypot(wrappedDistance(fx, p.x), wrappedDistance(fy, p.y));
-                if (d < p.r + 1.0f) light *= 1.0f + 0.25f * p.shade * paint::clamp01(p.r + 0.5f - d);
-            }
-            img.at(x, y) = {static_cast<uint8_t>(std::lround(paint::clamp01(col.r * light) * 255.0f)),
-                            static_cast<uint8_t>(std::lround(paint::clamp01(col.g * light) * 255.0f)),
-                            static_cast<uint8_t>(std::lround(paint::clamp01(col.b * light) * 255.0f)), 255};
+struct Pebble {
+    float x, y, r, shade;
+};
+
+class Sand {
+public:
+    Sand() : noise(0x5A2D), warp(0x77A9) {
+        Rng rng(0x6A11);
+        for (int i = 0; i < 140; ++i)
+            pebbles.push_back({rng.range(0.0f, 512.0f), rng.range(0.0f, 512.0f), rng.range(0.8f, 2.2f), rng.range(-1.0f, 1.0f)});
+    }
+
+    Rgba at(float x, float y) const {
+        float base = noise.fbm(x / 64.0f, y / 64.0f, 8, 5);
+        float light = 1.0f + ripple(x, y) + grain(x, y) + (base - 0.5f) * 0.25f;
+        for (const Pebble& p : pebbles) {
+            float d = std::hypot(wrappedDistance(x, p.x), wrappedDistance(y, p.y));
+            if (d < p.r + 1.0f) light *= 1.0f + 0.25f * p.shade * paint::clamp01(p.r + 0.5f - d);
         }
+        paint::Color col = paint::mix(hex(0xB4703C), hex(0xE0A565), paint::clamp01(base * 1.2f - 0.1f));
+        return {byte(col.r * light), byte(col.g * light), byte(col.b * light), 255};
+    }
+
+private:
+    // Wind ripples: straight waves with a whole number of crests across the tile, bent by noise
+    // and stronger in some places than in others.
+    float ripple(float x, float y) const {
+        float bend = warp.fbm(x / 128.0f, y / 128.0f, 4, 3);
+        float phase = 6.2831853f * (3.0f * x + 17.0f * y) / 512.0f + bend * 9.0f;
+        float strength = paint::smoothstep(0.35f, 0.7f, warp.fbm(x / 64.0f + 3.0f, y / 64.0f, 8, 2));
+        return (std::sin(phase) + 0.35f * std::sin(2.0f * phase)) * 0.055f * strength;
+    }
+    float grain(float x, float y) const {
+        return (noise.at(x * 0.5f, y * 0.5f, 256) - 0.5f) * 0.07f + (noise.at(x, y, 512) - 0.5f) * 0.06f;
+    }
+    static uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(paint::clamp01(v) * 255.0f)); }
+
+    paint::Noise noise;
+    paint::Noise warp;
+    std::vector<Pebble> pebbles;
+};
+
+bool writeSand(const std::string& dir) {
+    const Sand sand;
+    Image img(sandSize, sandSize);
+    for (int y = 0; y < sandSize; ++y)
+        for (int x = 0; x < sandSize; ++x) img.at(x, y) = sand.at(static_cast<float>(x), static_cast<float>(y));
     return writeBmp(dir + "/sand.bmp", img);
 }
 

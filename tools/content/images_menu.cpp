@@ -146,53 +146,70 @@ void planet(Canvas& c) {
     c.fill(ringFront, hex(0xE8D8B0, 0.8f));
 }
 
-// A rover seen from the side, standing on the ground at (px, py), facing dir (+1 right, -1 left).
-void rover(Canvas& c, float px, float py, float length, float dir, uint32_t low, uint32_t high) {
+// A rover seen from the side, standing on the ground at (x, y), facing dir (+1 right, -1 left).
+struct SideRover {
+    float x, y, length, dir;
+    float wheel() const { return 0.17f * length; }
+    float chassis0() const { return y + 1.15f * wheel(); }
+    float chassis1() const { return chassis0() + 0.2f * length; }
+    float local(float px) const { return x + (px - x) * dir; }   // mirrors for dir -1
+};
+
+float roverBody(const SideRover& r, float px, float py) {
+    const float L = r.length, top = r.chassis1();
+    px = r.local(px);
+    float d = paint::roundBox(px, py, r.x - 0.5f * L, r.chassis0(), r.x + 0.5f * L, top, 0.05f * L);
+    d = std::min(d, paint::roundBox(px, py, r.x - 0.28f * L, top - 0.05f * L, r.x + 0.12f * L, top + 0.15f * L, 0.06f * L));
+    return std::min(d, paint::segment(px, py, r.x - 0.42f * L, top, r.x - 0.46f * L, top + 0.3f * L, 0.012f * L));
+}
+
+float roverWheels(const SideRover& r, float px, float py, float radius) {
+    px = r.local(px);
+    const float ax = 0.34f * r.length, cy = r.y + r.wheel();
+    return std::min(paint::circle(px, py, r.x - ax, cy, radius), paint::circle(px, py, r.x + ax, cy, radius));
+}
+
+// Its shadow on the sand and the cone of its headlight.
+void roverGround(Canvas& c, const SideRover& r) {
     const Space& s = c.space();
-    const float L = length, R = 0.17f * length;
-    auto local = [=](float x) { return px + (x - px) * dir; };   // mirror for dir -1
-    const float chassis0 = py + 1.15f * R, chassis1 = chassis0 + 0.2f * L;
-    auto body = [=](float x, float y) {
-        x = local(x);
-        float d = paint::roundBox(x, y, px - 0.5f * L, chassis0, px + 0.5f * L, chassis1, 0.05f * L);
-        d = std::min(d, paint::roundBox(x, y, px - 0.28f * L, chassis1 - 0.05f * L, px + 0.12f * L, chassis1 + 0.15f * L, 0.06f * L));
-        d = std::min(d, paint::segment(x, y, px - 0.42f * L, chassis1, px - 0.46f * L, chassis1 + 0.3f * L, 0.012f * L));
-        return d;
-    };
-    auto wheels = [=](float x, float y) {
-        x = local(x);
-        return std::min(paint::circle(x, y, px - 0.34f * L, py + R, R), paint::circle(x, y, px + 0.34f * L, py + R, R));
-    };
+    const float L = r.length;
     Mask shadow = paint::shape(s, [=](float x, float y) {
-        return (std::hypot((x - px) / (0.62f * L), (y - py) / (0.06f * L)) - 1.0f) * 0.06f * L;
+        return (std::hypot((x - r.x) / (0.62f * L), (y - r.y) / (0.06f * L)) - 1.0f) * 0.06f * L;
     });
     c.fill(paint::blurred(shadow, 6.0f), hex(0x000000, 0.6f));
-    Mask beam = paint::shape(s, [=](float x, float y) {   // headlight cone ahead of the rover
-        float fx = local(x) - (px + 0.5f * L), fy = y - (chassis1 - 0.06f * L);
+    const float lampY = r.chassis1() - 0.06f * L;
+    Mask beam = paint::shape(s, [=](float x, float y) {
+        float fx = r.local(x) - (r.x + 0.5f * L), fy = y - lampY;
         if (fx < 0.0f) return -fx + 1.0f;
         return std::fabs(fy + fx * 0.12f) - fx * 0.16f;
     });
     c.fill(paint::blurred(beam, 10.0f), [=](float x, float) {
-        float fx = (local(x) - (px + 0.5f * L)) / (1.6f * L);
+        float fx = (r.local(x) - (r.x + 0.5f * L)) / (1.6f * L);
         return hex(0xFFF2C0, 0.45f * paint::clamp01(1.0f - fx));
     });
-    Mask all = paint::shape(s, [&](float x, float y) { return std::min(body(x, y), wheels(x, y)); });
+}
+
+void rover(Canvas& c, const SideRover& r, uint32_t low, uint32_t high) {
+    const Space& s = c.space();
+    const float L = r.length, top = r.chassis1();
+    roverGround(c, r);
+    Mask all = paint::shape(s, [&](float x, float y) { return std::min(roverBody(r, x, y), roverWheels(r, x, y, r.wheel())); });
     c.fill(paint::grown(all, 2.5f), hex(palette::ink));
-    c.fill(paint::shape(s, body), vertical(hex(low), hex(high), chassis0, chassis1 + 0.1f * L));
-    c.fill(paint::shape(s, [=](float x, float y) {   // cabin window
-        x = local(x);
-        return paint::roundBox(x, y, px - 0.2f * L, chassis1 + 0.01f * L, px + 0.08f * L, chassis1 + 0.11f * L, 0.03f * L);
-    }), vertical(hex(0x0E3050), hex(0x8FE8FF), chassis1, chassis1 + 0.11f * L));
-    c.fill(paint::shape(s, wheels), hex(0x1C1C20));
-    c.fill(paint::shape(s, [=](float x, float y) {
-        x = local(x);
-        return std::min(paint::circle(x, y, px - 0.34f * L, py + R, R * 0.45f), paint::circle(x, y, px + 0.34f * L, py + R, R * 0.45f));
-    }), hex(0x9AA0A8));
-    c.fill(paint::shape(s, [=](float x, float y) {   // headlight and antenna tip
-        x = local(x);
-        return std::min(paint::circle(x, y, px + 0.47f * L, chassis1 - 0.06f * L, 0.03f * L),
-                        paint::circle(x, y, px - 0.46f * L, chassis1 + 0.3f * L, 0.025f * L));
-    }), hex(0xFFF6D0));
+    c.fill(paint::shape(s, [&](float x, float y) { return roverBody(r, x, y); }),
+           vertical(hex(low), hex(high), r.chassis0(), top + 0.1f * L));
+    c.fill(paint::shape(s, [&](float x, float y) {   // cabin window
+               float lx = r.local(x);
+               return paint::roundBox(lx, y, r.x - 0.2f * L, top + 0.01f * L, r.x + 0.08f * L, top + 0.11f * L, 0.03f * L);
+           }),
+           vertical(hex(0x0E3050), hex(0x8FE8FF), top, top + 0.11f * L));
+    c.fill(paint::shape(s, [&](float x, float y) { return roverWheels(r, x, y, r.wheel()); }), hex(0x1C1C20));
+    c.fill(paint::shape(s, [&](float x, float y) { return roverWheels(r, x, y, r.wheel() * 0.45f); }), hex(0x9AA0A8));
+    c.fill(paint::shape(s, [&](float x, float y) {   // headlight and antenna tip
+               float lx = r.local(x);
+               return std::min(paint::circle(lx, y, r.x + 0.47f * L, top - 0.06f * L, 0.03f * L),
+                               paint::circle(lx, y, r.x - 0.46f * L, top + 0.3f * L, 0.025f * L));
+           }),
+           hex(0xFFF6D0));
 }
 
 bool writeTitle(const std::string& dir) {
@@ -202,8 +219,8 @@ bool writeTitle(const std::string& dir) {
     c.fill(paint::blurred(glowBand, 60.0f), hex(0x3A1A08, 0.55f));
     planet(c);
     moonSurface(c);
-    rover(c, 200.0f, 62.0f, 150.0f, 1.0f, 0x0B6FD0, 0x5CD6FF);
-    rover(c, 830.0f, 62.0f, 150.0f, -1.0f, 0xC8300E, 0xFF9A3A);
+    rover(c, SideRover{200.0f, 62.0f, 150.0f, 1.0f}, 0x0B6FD0, 0x5CD6FF);
+    rover(c, SideRover{830.0f, 62.0f, 150.0f, -1.0f}, 0xC8300E, 0xFF9A3A);
     TextStyle big{176.0f, 6.0f, Align::Centre};
     float cap = paint::capHeight(big);
     letter(c, "ROVER", 512.0f, 548.0f, big, headline(548.0f, cap));
