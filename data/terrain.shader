@@ -23,8 +23,8 @@ varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying float groundHeight;
 
-const vec3 hollowTint = vec3(0.60, 0.56, 0.54);
-const vec3 crestTint = vec3(0.76, 0.74, 0.75);
+const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
+const vec3 crestTint = vec3(0.86, 0.84, 0.84);
 const float headlightReach = 16.0;
 
 vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
@@ -47,7 +47,7 @@ void main()
 {
     vec3 normal = normalize(eyeNormal);
     vec3 sun = normalize(gl_LightSource[0].position.xyz);
-    float relief = clamp(0.78 + 0.35 * dot(normal, sun), 0.5, 1.0);
+    float relief = clamp(0.74 + 0.55 * dot(normal, sun), 0.45, 1.0);
     float t = smoothstep(-1.5, 3.5, groundHeight);
     vec3 night = mix(hollowTint, crestTint, t) * relief;
     vec3 lit = headlight(gl_LightSource[1], eyePosition, normal);
