@@ -1,0 +1,59 @@
+Rover Rumble terrain shader
+GLSL 1.10 vertex and fragment program of the terrain's multiplying second pass
+vertex shader:[s:
+#version 110
+// Eye-space position and normal for the lighting; the height is the vertex's height-file
+// value, which the mesh passes as its y coordinate.
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying float groundHeight;
+
+void main()
+{
+    eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
+    eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
+    groundHeight = gl_Vertex.y * 0.25;
+    gl_Position = ftransform();
+}
+]
+fragment shader:[s:
+#version 110
+// Multiplies the sand: 1 keeps it, less darkens it.
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying float groundHeight;
+
+const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
+const vec3 crestTint = vec3(0.86, 0.84, 0.84);
+const float headlightReach = 16.0;
+
+vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
+{
+    if (light.position.w == 0.0)
+        return vec3(0.0);
+    vec3 fromLight = position - light.position.xyz;
+    float dist = length(fromLight);
+    fromLight /= dist;
+    float along = dot(fromLight, normalize(light.spotDirection));
+    if (along <= light.spotCosCutoff)
+        return vec3(0.0);
+    float cone = pow(along, light.spotExponent);
+    float facing = clamp(0.3 - 2.0 * dot(normal, fromLight), 0.0, 1.0);
+    float reach = 1.0 - smoothstep(headlightReach * 0.3, headlightReach, dist);
+    return light.diffuse.rgb * (cone * facing * reach * 1.2);
+}
+
+void main()
+{
+    vec3 normal = normalize(eyeNormal);
+    vec3 sun = normalize(gl_LightSource[0].position.xyz);
+    float relief = clamp(0.74 + 0.55 * dot(normal, sun), 0.45, 1.0);
+    float t = smoothstep(-1.5, 3.5, groundHeight);
+    vec3 night = mix(hollowTint, crestTint, t) * relief;
+    vec3 lit = headlight(gl_LightSource[1], eyePosition, normal);
+    lit += headlight(gl_LightSource[2], eyePosition, normal);
+    lit += headlight(gl_LightSource[3], eyePosition, normal);
+    lit += headlight(gl_LightSource[4], eyePosition, normal);
+    gl_FragColor = vec4(min(night + lit, vec3(1.0)), 1.0);
+}
+]

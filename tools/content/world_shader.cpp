@@ -1,0 +1,89 @@
+// The terrain shader: the second pass over the sand, which multiplies the textured first
+// pass (an output of 1 keeps the picture, less darkens it). It makes the night: a dim base
+// with relief from the low sun (light 0), a gentle tint by height, and the players'
+// headlights (lights 1 to 4) as bright cones on the sand.
+//
+// Rules the text must keep: the file is an option file whose two sources are multi-line
+// texts, and a source line ending in a closing bracket would end its text early, so no line
+// ends in one. GLSL cannot see whether a light is enabled; a light nobody has placed keeps
+// its default directional position (w = 0), which is how absent players' lights are told
+// apart from headlights (always positional).
+#include "content.h"
+#include "world_parts.h"
+
+#include <string>
+
+namespace content {
+namespace {
+
+const char* const kVertexShader = R"(#version 110
+// Eye-space position and normal for the lighting; the height is the vertex's height-file
+// value, which the mesh passes as its y coordinate.
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying float groundHeight;
+
+void main()
+{
+    eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
+    eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
+    groundHeight = gl_Vertex.y * 0.25;
+    gl_Position = ftransform();
+}
+)";
+
+const char* const kFragmentShader = R"(#version 110
+// Multiplies the sand: 1 keeps it, less darkens it.
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying float groundHeight;
+
+const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
+const vec3 crestTint = vec3(0.86, 0.84, 0.84);
+const float headlightReach = 16.0;
+
+vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
+{
+    if (light.position.w == 0.0)
+        return vec3(0.0);
+    vec3 fromLight = position - light.position.xyz;
+    float dist = length(fromLight);
+    fromLight /= dist;
+    float along = dot(fromLight, normalize(light.spotDirection));
+    if (along <= light.spotCosCutoff)
+        return vec3(0.0);
+    float cone = pow(along, light.spotExponent);
+    float facing = clamp(0.3 - 2.0 * dot(normal, fromLight), 0.0, 1.0);
+    float reach = 1.0 - smoothstep(headlightReach * 0.3, headlightReach, dist);
+    return light.diffuse.rgb * (cone * facing * reach * 1.2);
+}
+
+void main()
+{
+    vec3 normal = normalize(eyeNormal);
+    vec3 sun = normalize(gl_LightSource[0].position.xyz);
+    float relief = clamp(0.74 + 0.55 * dot(normal, sun), 0.45, 1.0);
+    float t = smoothstep(-1.5, 3.5, groundHeight);
+    vec3 night = mix(hollowTint, crestTint, t) * relief;
+    vec3 lit = headlight(gl_LightSource[1], eyePosition, normal);
+    lit += headlight(gl_LightSource[2], eyePosition, normal);
+    lit += headlight(gl_LightSource[3], eyePosition, normal);
+    lit += headlight(gl_LightSource[4], eyePosition, normal);
+    gl_FragColor = vec4(min(night + lit, vec3(1.0)), 1.0);
+}
+)";
+
+std::string shaderFileText() {
+    return std::string("Rover Rumble terrain shader\n") +
+           "GLSL 1.10 vertex and fragment program of the terrain's multiplying second pass\n" +
+           "vertex shader:[s:\n" + kVertexShader + "]\n" +
+           "fragment shader:[s:\n" + kFragmentShader + "]\n";
+}
+
+}  // namespace
+
+bool writeTerrainShader(const std::string& dir) {
+    return writeFile(dir + "/terrain.shader", shaderFileText());
+}
+
+}  // namespace content
