@@ -32,7 +32,7 @@ struct Geometry {
 
 class EndToEnd : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(x.name().empty()) << "Xvfb did not start"; }
+    void SetUp() override { ASSERT_FALSE(x.name().empty()) << "Xvfb did not start: " << readFile(scratch.file("xvfb.out")); }
 
     // A working folder with its own data/: the given window file and the real detail file.
     std::string folderWithDisplayFile(const std::string& displayOpt) {
