@@ -1,3 +1,5 @@
+// Child processes and private X displays for the end-to-end tests.
+
 #include "ChildProcess.h"
 
 #include <cerrno>
