@@ -102,15 +102,24 @@ const Sample* sampleOf(SampleHandle handle) {
 // ---------------------------------------------------------------------------------------
 // Decoding
 
-// Reads as 16-bit whatever the file holds; frame counts of compressed files are estimates,
-// so the file is read to its end.
+short toShort(float value) {
+    const float clipped = std::clamp(value, -1.0f, 1.0f);
+    return static_cast<short>(std::lround(clipped * 32767.0f));
+}
+
+// Read as float, which libsndfile scales alike for every format (floating-point files read
+// straight as 16-bit would come out silent), and converted here. Frame counts of compressed
+// files are estimates, so the file is read to its end.
 bool readAllFrames(SNDFILE* file, Decoded& out) {
     const sf_count_t chunkFrames = 4096;
-    std::vector<short> chunk(static_cast<size_t>(chunkFrames * out.channels));
+    std::vector<float> chunk(static_cast<size_t>(chunkFrames * out.channels));
     try {
         sf_count_t got;
-        while ((got = sf_readf_short(file, chunk.data(), chunkFrames)) > 0) {
-            out.frames.insert(out.frames.end(), chunk.begin(), chunk.begin() + got * out.channels);
+        while ((got = sf_readf_float(file, chunk.data(), chunkFrames)) > 0) {
+            const size_t values = static_cast<size_t>(got * out.channels);
+            for (size_t i = 0; i < values; ++i) {
+                out.frames.push_back(toShort(chunk[i]));
+            }
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -136,7 +145,6 @@ bool decode(const char* fileName, Decoded& out) {
     if (!file) {
         return false;
     }
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     out.channels = info.channels;
     out.rate = info.samplerate;
     const bool ok = readAllFrames(file, out);
