@@ -128,9 +128,6 @@ bool readAllFrames(SNDFILE* file, Decoded& out) {
 }
 
 SNDFILE* openSoundFile(const char* fileName, SF_INFO& info) {
-    if (!fileName) {
-        return nullptr;
-    }
     SNDFILE* file = sf_open(fileName, SFM_READ, &info);
     if (file && (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)) {
         sf_close(file);
@@ -325,6 +322,9 @@ void shutdown() {
 bool isRunning() { return device != nullptr; }
 
 SampleHandle loadSample(const char* fileName) {
+    if (!fileName) {
+        return noSample;
+    }
     if (!device) {
         return isReadable(fileName) ? mutedSample : noSample;
     }
