@@ -30,7 +30,7 @@ constexpr int maxSamples = 1 << indexBits;
 constexpr uint32_t maxSession = (1u << (31 - indexBits)) - 1;
 
 constexpr int lowestFrequency = 100;
-constexpr int highestStep = 16;  // times the mixing rate; OpenAL Soft itself stops at 255
+constexpr int highestStep = 16;  // times the mixing rate; OpenAL Soft 1.19 caps its step at 255
 
 struct Sample {
     std::string fileName;
