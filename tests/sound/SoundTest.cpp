@@ -139,6 +139,46 @@ TEST_F(SoundHeard, LoopKeepsSoundingUntilStop) {
     EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01);
 }
 
+// The match music is started with a plain play; the file itself asks to repeat.
+TEST_F(SoundHeard, FileMarkedAsLoopRepeatsOnPlainPlay) {
+    const std::string file = dir.file("marked.wav");
+    {
+        SF_INFO info{};
+        info.samplerate = 22050;
+        info.channels = 1;
+        info.format = wav16;
+        SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<short> frames(2205);  // 0.1 s of 441 Hz: a whole number of periods
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frames[i] = static_cast<short>(16000 * std::sin(2 * M_PI * 441.0 * i / 22050.0));
+        }
+        SF_INSTRUMENT instrument{};
+        instrument.basenote = 60;
+        instrument.velocity_hi = 127;
+        instrument.key_hi = 127;
+        instrument.loop_count = 1;
+        instrument.loops[0].mode = SF_LOOP_FORWARD;
+        instrument.loops[0].end = static_cast<unsigned>(frames.size());
+        ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+        sf_writef_short(f, frames.data(), static_cast<sf_count_t>(frames.size()));
+        sf_close(f);
+    }
+    double played = 0.0;
+    const std::vector<Stretch> heard = hear([&] {
+        Sound music;
+        music.load(file.c_str());
+        const double start = watch.seconds();
+        music.play();
+        pause(500);
+        music.stop();
+        played = watch.seconds() - start;
+        pause(200);
+    }).stretches();
+    ASSERT_EQ(heard.size(), 1u) << describe(heard);
+    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 0.1 s sample marked as a loop";
+}
+
 TEST_F(SoundHeard, StopSilencesALongSound) {
     const std::string file = tone("long.wav", 441.0, 2.0);
     double played = 0.0;
