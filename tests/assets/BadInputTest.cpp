@@ -213,8 +213,6 @@ TEST(BadInput, Ms3dModel) {
         Ms3dModel model;
         EXPECT_TRUE(model.load(dir.write("bad.ms3d", file).c_str()));
     }
-    // Mesa's llvmpipe crashes at exit when drawing is still queued then.
-    glFinish();
     Bytes counts = goodMs3d();
     counts[14] = counts[15] = 0xFF;  // 65535 vertices claimed
     Ms3dModel model;
