@@ -114,7 +114,6 @@ bool tgaLoads(const std::string& path) {
 TEST(BadInput, TgaImage) {
     testsupport::TempDir dir;
     const FileSet files = filesFrom(goodTgaFiles(), 1);
-    const std::string path = dir.file("bad.tga");
     for (const Bytes& file : files.truncated) EXPECT_FALSE(tgaLoads(dir.write("bad.tga", file))) << file.size();
     for (const Bytes& file : files.whole) EXPECT_TRUE(tgaLoads(dir.write("bad.tga", file)));
     for (const Bytes& file : files.random) tgaLoads(dir.write("bad.tga", file));
