@@ -1,4 +1,4 @@
-// Start and end of a test process that uses GL under Xvfb.
+// Start and end of every test process (a no-op for those that never touch X or GL).
 //
 // Start: Xvfb resets itself whenever its last client leaves, and a connection tried during
 // the reset is refused, which makes freeglut end the process. Tests running side by side
@@ -28,8 +28,9 @@ using OpenDisplay = void* (*)(const char*);
 using CloseDisplay = int (*)(void*);
 
 int pinDriver(dl_phdr_info* info, size_t, void*) {
-    if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
-        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    const char* name = info->dlpi_name;
+    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
     return 0;
 }
