@@ -1,0 +1,78 @@
+// A static mesh (groups of triangles over shared vertices, with materials) drawn with
+// OpenGL immediate mode, or through a display list built at the first draw with lists on.
+//
+// The model owns its arrays, the textures its materials created and its display list; all
+// of them go with the model, so it must be destroyed while the GL context is current. A
+// model whose load failed is empty and draws nothing. Subclasses fill the mesh from a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ModelVertex {
+    float location[3];
+};
+
+struct ModelTriangle {
+    float vertexNormals[3][3];
+    float s[3];
+    float t[3];  // 1 - t of the file
+    int32_t vertexIndices[3];
+};
+
+struct ModelGroup {
+    int32_t materialIndex;  // negative: no material
+    std::vector<int32_t> triangleIndices;
+};
+
+struct ModelMaterial {
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float emissive[4];
+    float shininess;
+    unsigned int texture;     // 0: untextured
+    std::string texturePath;  // empty: the model file names no texture
+};
+
+class Model {
+public:
+    Model();
+    virtual ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    virtual bool load(const char* path) = 0;
+
+    // Creates every material's texture anew from its BMP file, releasing the old ones; a
+    // texture that cannot be created leaves its material untextured.
+    void reloadTextures();
+    void draw();
+    void drawTriangles();
+    void setUseDisplayList(int flag) { useDisplayList = flag; }
+
+    int getGroupCount() const { return static_cast<int>(groups.size()); }
+    int getMaterialCount() const { return static_cast<int>(materials.size()); }
+    int getTriangleCount() const { return static_cast<int>(triangles.size()); }
+    int getVertexCount() const { return static_cast<int>(vertices.size()); }
+    const ModelGroup& getGroup(int i) const { return groups[i]; }
+    const ModelMaterial& getMaterial(int i) const { return materials[i]; }
+    const ModelTriangle& getTriangle(int i) const { return triangles[i]; }
+    const ModelVertex& getVertex(int i) const { return vertices[i]; }
+    unsigned int getDisplayList() const { return displayList; }
+    int getUseDisplayList() const { return useDisplayList; }
+
+protected:
+    // Releases textures and display list and empties the mesh.
+    void clear();
+    void applyMaterial(const ModelMaterial& material) const;
+    void drawGroup(const ModelGroup& group) const;
+
+    std::vector<ModelGroup> groups;
+    std::vector<ModelMaterial> materials;
+    std::vector<ModelTriangle> triangles;
+    std::vector<ModelVertex> vertices;
+    unsigned int displayList;
+    int useDisplayList;
+};

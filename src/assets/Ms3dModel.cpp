@@ -1,0 +1,171 @@
+#include "assets/Ms3dModel.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr size_t kVertexRecord = 15;
+constexpr size_t kTriangleRecord = 70;
+constexpr size_t kMaterialRecord = 361;
+constexpr size_t kTextureNameSize = 128;
+
+// Walks the file bytes front to back; a read past the end sets `failed` and yields zeros.
+class ByteWalker {
+public:
+    explicit ByteWalker(const std::vector<unsigned char>& bytes) : bytes(bytes) {}
+
+    bool failed = false;
+
+    // The next n bytes, or null (and failed) if the file has fewer left.
+    const unsigned char* take(size_t n) {
+        if (failed || bytes.size() - position < n) {
+            failed = true;
+            return nullptr;
+        }
+        const unsigned char* at = bytes.data() + position;
+        position += n;
+        return at;
+    }
+
+    uint16_t u16() {
+        const unsigned char* at = take(2);
+        return at ? static_cast<uint16_t>(at[0] | (at[1] << 8)) : 0;
+    }
+
+    int32_t i32() {
+        const unsigned char* at = take(4);
+        if (!at) return 0;
+        uint32_t v = at[0] | (at[1] << 8) | (at[2] << 16) | (uint32_t{at[3]} << 24);
+        return static_cast<int32_t>(v);
+    }
+
+private:
+    const std::vector<unsigned char>& bytes;
+    size_t position = 0;
+};
+
+// IEEE little-endian floats, as the file and this machine store them.
+void copyFloats(float* into, const unsigned char* from, int count) {
+    std::memcpy(into, from, sizeof(float) * count);
+}
+
+bool readFile(const char* path, std::vector<unsigned char>& bytes) {
+    std::ifstream inputFile(path, std::ios::binary);
+    if (!inputFile.is_open()) return false;
+    bytes.assign(std::istreambuf_iterator<char>(inputFile), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool readHeader(ByteWalker& walker) {
+    const unsigned char* id = walker.take(10);
+    int32_t version = walker.i32();
+    return id && std::memcmp(id, "MS3D000000", 10) == 0 && version >= 3 && version <= 4;
+}
+
+bool readVertices(ByteWalker& walker, std::vector<ModelVertex>& vertices) {
+    vertices.resize(walker.u16());
+    for (ModelVertex& vertex : vertices) {
+        const unsigned char* record = walker.take(kVertexRecord);
+        if (!record) return false;
+        copyFloats(vertex.location, record + 1, 3);
+    }
+    return !walker.failed;
+}
+
+bool readTriangles(ByteWalker& walker, std::vector<ModelTriangle>& triangles, size_t vertexCount) {
+    triangles.resize(walker.u16());
+    for (ModelTriangle& triangle : triangles) {
+        const unsigned char* record = walker.take(kTriangleRecord);
+        if (!record) return false;
+        for (int corner = 0; corner < 3; ++corner) {
+            const unsigned char* index = record + 2 + corner * 2;
+            triangle.vertexIndices[corner] = index[0] | (index[1] << 8);
+            if (static_cast<size_t>(triangle.vertexIndices[corner]) >= vertexCount) return false;
+            copyFloats(triangle.vertexNormals[corner], record + 8 + corner * 12, 3);
+        }
+        copyFloats(triangle.s, record + 44, 3);
+        copyFloats(triangle.t, record + 56, 3);
+        for (float& t : triangle.t) t = 1.0f - t;
+    }
+    return !walker.failed;
+}
+
+bool readGroups(ByteWalker& walker, std::vector<ModelGroup>& groups, size_t triangleCount) {
+    groups.resize(walker.u16());
+    for (ModelGroup& group : groups) {
+        walker.take(1 + 32);
+        group.triangleIndices.resize(walker.u16());
+        for (int32_t& index : group.triangleIndices) {
+            index = walker.u16();
+            if (static_cast<size_t>(index) >= triangleCount) return false;
+        }
+        const unsigned char* material = walker.take(1);
+        if (!material) return false;
+        group.materialIndex = static_cast<signed char>(material[0]);
+    }
+    return !walker.failed;
+}
+
+// The stored name may lack its terminating zero; it then ends with its 128 bytes.
+std::string texturePath(const unsigned char* storedName) {
+    const char* name = reinterpret_cast<const char*>(storedName);
+    size_t length = strnlen(name, kTextureNameSize);
+    if (length == 0) return std::string();
+    std::string path = ".\\data" + std::string(name, length);
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+bool readMaterials(ByteWalker& walker, std::vector<ModelMaterial>& materials) {
+    materials.resize(walker.u16());
+    for (ModelMaterial& material : materials) {
+        const unsigned char* record = walker.take(kMaterialRecord);
+        if (!record) return false;
+        copyFloats(material.ambient, record + 32, 4);
+        copyFloats(material.diffuse, record + 48, 4);
+        copyFloats(material.specular, record + 64, 4);
+        copyFloats(material.emissive, record + 80, 4);
+        copyFloats(&material.shininess, record + 96, 1);
+        material.texture = 0;
+        material.texturePath = texturePath(record + 105);
+    }
+    return !walker.failed;
+}
+
+bool materialsExist(const std::vector<ModelGroup>& groups, size_t materialCount) {
+    for (const ModelGroup& group : groups) {
+        if (group.materialIndex >= 0 && static_cast<size_t>(group.materialIndex) >= materialCount) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Ms3dModel::load(const char* path) {
+    clear();
+    std::vector<unsigned char> bytes;
+    if (!path || !readFile(path, bytes)) return false;
+    ByteWalker walker(bytes);
+    std::vector<ModelVertex> newVertices;
+    std::vector<ModelTriangle> newTriangles;
+    std::vector<ModelGroup> newGroups;
+    std::vector<ModelMaterial> newMaterials;
+    if (!readHeader(walker) || !readVertices(walker, newVertices) ||
+        !readTriangles(walker, newTriangles, newVertices.size()) ||
+        !readGroups(walker, newGroups, newTriangles.size()) ||
+        !readMaterials(walker, newMaterials) || !materialsExist(newGroups, newMaterials.size())) {
+        return false;
+    }
+    vertices.swap(newVertices);
+    triangles.swap(newTriangles);
+    groups.swap(newGroups);
+    materials.swap(newMaterials);
+    reloadTextures();
+    return true;
+}

@@ -1,0 +1,99 @@
+#include "assets/Texture.h"
+
+#include "assets/TgaImage.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+unsigned char expandFiveBits(unsigned value) {
+    return static_cast<unsigned char>((value << 3) | (value >> 2));
+}
+
+// One pixel of the reader's layout as R, G, B, A. 16-bit true colour is A1R5G5B5 stored
+// little-endian; 16-bit greyscale is grey then alpha.
+void pixelToRgba(const TgaImage& image, const unsigned char* in, unsigned char* out) {
+    const uint32_t depth = image.getBitsPerPixel();
+    const bool grey = image.getLayout() == TgaImage::Greyscale || depth == 8;
+    out[3] = 255;
+    if (grey) {
+        out[0] = out[1] = out[2] = in[0];
+        if (depth == 16) out[3] = in[1];
+    } else if (depth == 16) {
+        unsigned v = in[0] | (in[1] << 8);
+        out[0] = expandFiveBits((v >> 10) & 31);
+        out[1] = expandFiveBits((v >> 5) & 31);
+        out[2] = expandFiveBits(v & 31);
+    } else {
+        std::memcpy(out, in, depth / 8);
+    }
+}
+
+// The pixels as four bytes each; malloc'd, null when out of memory. A 32-bit true-colour
+// image is already RGBA and is copied as it is.
+unsigned char* toRgba(const TgaImage& image) {
+    const size_t count = size_t{image.getWidth()} * image.getHeight();
+    const uint32_t pixelSize = image.getBitsPerPixel() / 8;
+    unsigned char* rgba = static_cast<unsigned char*>(std::malloc(count * 4 + 1));
+    if (!rgba) return nullptr;
+    const unsigned char* in = image.getData();
+    for (size_t i = 0; i < count; ++i) pixelToRgba(image, in + i * pixelSize, rgba + i * 4);
+    return rgba;
+}
+
+void createTexture(unsigned int& texture, int components, int width, int height, GLenum format,
+                   const unsigned char* pixels) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+}  // namespace
+
+int loadTgaTexture(const char* path, unsigned int& texture) {
+    TgaImage image;
+    unsigned char* rgba = nullptr;
+    if (path && image.load(path)) rgba = toRgba(image);
+    const int width = static_cast<int>(image.getWidth());
+    const int height = static_cast<int>(image.getHeight());
+    image.clear();
+    if (!rgba) {
+        std::printf("Texture %s not found!", path ? path : "");
+        return 0;
+    }
+    unsigned int name = 0;
+    createTexture(name, 4, width, height, GL_RGBA, rgba);
+    std::free(rgba);
+    texture = name;
+    return 1;
+}
+
+BmpImage* loadBmpImage(const char* path) {
+    if (!path) return nullptr;
+    FILE* file = std::fopen(path, "r");
+    if (!file) return nullptr;
+    std::fclose(file);
+    return decodeBmp(path);
+}
+
+int loadBmpTexture(const char* path, unsigned int& texture) {
+    BmpImage* image = loadBmpImage(path);
+    if (!image) return 0;
+    // RGB rows are packed; the default unpack alignment of 4 would read past the end of
+    // every row whose width is not a multiple of 4.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    unsigned int name = 0;
+    createTexture(name, 3, image->width, image->height, GL_RGB, image->data);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    freeBmpImage(image);
+    texture = name;
+    return 1;
+}

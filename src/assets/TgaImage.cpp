@@ -1,0 +1,149 @@
+#include "assets/TgaImage.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxPacketPixels = 128;
+
+uint16_t littleEndian16(const unsigned char* bytes) {
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+// Bytes left between the current position and the end of the file.
+uint64_t bytesLeft(std::ifstream& in) {
+    std::streampos here = in.tellg();
+    in.seekg(0, std::ios::end);
+    std::streampos end = in.tellg();
+    in.seekg(here);
+    if (here < 0 || end < here) return 0;
+    return static_cast<uint64_t>(end - here);
+}
+
+// The fewest bytes that can hold `pixelCount` pixels: every pixel for an uncompressed
+// image, one header and one pixel per 128 pixels for a run-length encoded one.
+uint64_t leastPixelBytes(uint64_t pixelCount, uint32_t pixelSize, bool compressed) {
+    if (!compressed) return pixelCount * pixelSize;
+    uint64_t packets = (pixelCount + kMaxPacketPixels - 1) / kMaxPacketPixels;
+    return packets * (1 + pixelSize);
+}
+
+}  // namespace
+
+TgaImage::TgaImage()
+    : pixels(nullptr), bitsPerPixel(0), alphaBits(0), height(0), width(0), layout(None),
+      loaded(false), shortRead(false) {}
+
+TgaImage::~TgaImage() { clear(); }
+
+void TgaImage::clear() {
+    std::free(pixels);
+    pixels = nullptr;
+    bitsPerPixel = alphaBits = height = width = 0;
+    layout = None;
+    loaded = false;
+}
+
+bool TgaImage::load(const std::string& path) {
+    if (loaded) clear();
+    loaded = false;
+    shortRead = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return false;
+
+    uint8_t idLength = 0;
+    bool compressed = false;
+    if (!readHeader(in, idLength, compressed)) {
+        clear();
+        return false;
+    }
+    in.seekg(idLength, std::ios::cur);
+    if (!readPixels(in, compressed) || shortRead) {
+        clear();
+        return false;
+    }
+    loaded = true;
+    if ((layout == Rgb || layout == Rgba) && (bitsPerPixel == 24 || bitsPerPixel == 32)) {
+        swapRedAndBlue();
+    }
+    return true;
+}
+
+bool TgaImage::readHeader(std::ifstream& in, uint8_t& idLength, bool& compressed) {
+    unsigned char header[18];
+    if (!readExactly(in, header, sizeof header)) return false;
+    idLength = header[0];
+    if (header[1] == 1) return false;
+    bool trueColour = false;
+    switch (header[2]) {
+        case 2: trueColour = true; break;
+        case 3: layout = Greyscale; break;
+        case 10: trueColour = true; compressed = true; break;
+        case 11: layout = Greyscale; compressed = true; break;
+        default: return false;
+    }
+    width = littleEndian16(header + 12);
+    height = littleEndian16(header + 14);
+    bitsPerPixel = header[16];
+    if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) {
+        return false;
+    }
+    alphaBits = header[17] & 0x0F;
+    if (alphaBits != 0 && alphaBits != 8) return false;
+    if (trueColour) layout = bitsPerPixel == 32 ? Rgba : Rgb;
+    return true;
+}
+
+// A file too short for its pixels is refused before the buffer is made, so a bad header
+// cannot ask for gigabytes; an allocation that still fails refuses the file as well.
+bool TgaImage::readPixels(std::ifstream& in, bool compressed) {
+    const uint32_t pixelSize = bitsPerPixel / 8;
+    const uint64_t pixelCount = uint64_t{width} * height;
+    const uint64_t size = pixelCount * pixelSize;
+    if (size == 0) return true;
+    if (bytesLeft(in) < leastPixelBytes(pixelCount, pixelSize, compressed)) return false;
+    pixels = static_cast<unsigned char*>(std::malloc(size));
+    if (!pixels) return false;
+    if (!compressed) return readExactly(in, pixels, size);
+    return readRunLength(in);
+}
+
+// Packets run on across rows. A packet that reaches past the last pixel is cut there.
+bool TgaImage::readRunLength(std::ifstream& in) {
+    const uint32_t pixelSize = bitsPerPixel / 8;
+    const uint64_t pixelCount = uint64_t{width} * height;
+    uint64_t counter = 0;
+    while (counter < pixelCount) {
+        unsigned char packet = 0;
+        if (!readExactly(in, &packet, 1)) return false;
+        uint64_t n = (packet & 0x7F) + 1u;
+        if (n > pixelCount - counter) n = pixelCount - counter;
+        unsigned char* at = pixels + counter * pixelSize;
+        if (packet & 0x80) {
+            if (!readExactly(in, at, pixelSize)) return false;
+            for (uint64_t i = 1; i < n; ++i) std::memcpy(at + i * pixelSize, at, pixelSize);
+        } else if (!readExactly(in, at, n * pixelSize)) {
+            return false;
+        }
+        counter += n;
+    }
+    return true;
+}
+
+bool TgaImage::readExactly(std::ifstream& in, void* into, size_t count) {
+    if (!in.is_open()) return false;
+    in.read(static_cast<char*>(into), static_cast<std::streamsize>(count));
+    if (static_cast<size_t>(in.gcount()) != count) shortRead = true;
+    return !shortRead;
+}
+
+void TgaImage::swapRedAndBlue() {
+    const uint32_t pixelSize = bitsPerPixel / 8;
+    const uint64_t size = uint64_t{width} * height * pixelSize;
+    for (uint64_t i = 0; i < size; i += pixelSize) {
+        unsigned char first = pixels[i];
+        pixels[i] = pixels[i + 2];
+        pixels[i + 2] = first;
+    }
+}

@@ -1,0 +1,53 @@
+#include "sound/Sound.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int mixingRate = 44000;
+constexpr int channelCount = 64;
+
+}  // namespace
+
+Sound::Sound() : enabled(false), sample(soundsystem::noSample), channel(soundsystem::noChannel) {}
+
+void Sound::load(const char* file) {
+    sample = soundsystem::loadSample(file);
+    if (sample == soundsystem::noSample) {
+        printf("[ERROR] could not open file\n");
+    }
+    enabled = true;
+}
+
+void Sound::play() {
+    if (enabled) {
+        channel = soundsystem::play(sample);
+    }
+}
+
+void Sound::playLooped() {
+    if (enabled) {
+        channel = soundsystem::play(sample);
+        soundsystem::loopForward(channel);
+    }
+}
+
+void Sound::stop() {
+    if (enabled) {
+        soundsystem::stop(channel);
+    }
+}
+
+void Sound::setVolume(int32_t volume) { soundsystem::setVolume(channel, volume); }
+
+void Sound::setFrequency(int32_t frequency) { soundsystem::setFrequency(channel, frequency); }
+
+bool initSound() {
+    if (!soundsystem::start(mixingRate, channelCount)) {
+        printf("[ERROR] Could not initialise fmod\n");
+        return false;
+    }
+    return true;
+}
+
+void closeSound() { soundsystem::shutdown(); }

@@ -1,0 +1,166 @@
+// Texture creation from TGA and BMP files, checked against what OpenGL holds afterwards.
+#include "AssetFiles.h"
+#include "assets/Texture.h"
+#include "support/GlContext.h"
+#include "support/TempDir.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace assetfiles;
+
+namespace {
+
+TgaHeader header(unsigned type, unsigned depth, unsigned width, unsigned height, unsigned descriptor) {
+    TgaHeader h;
+    h.imageType = type;
+    h.depth = depth;
+    h.width = width;
+    h.height = height;
+    h.descriptor = descriptor;
+    return h;
+}
+
+Bytes textureBytes(unsigned int texture, GLenum format, int channels) {
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    Bytes bytes(static_cast<size_t>(width * height * channels));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, bytes.data());
+    return bytes;
+}
+
+GLint boundTexture() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    return bound;
+}
+
+struct RgbaCase {
+    const char* what;
+    Bytes file;
+    Bytes rgba;
+};
+
+TEST(TgaTexture, EveryDepthArrivesAsRgba) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    const RgbaCase cases[] = {
+        {"32-bit", tga(header(2, 32, 2, 1, 8), {1, 2, 3, 4, 5, 6, 7, 8}), {3, 2, 1, 4, 7, 6, 5, 8}},
+        {"24-bit", tga(header(2, 24, 2, 1, 0), {1, 2, 3, 4, 5, 6}), {3, 2, 1, 255, 6, 5, 4, 255}},
+        // A1R5G5B5: pure red, pure green
+        {"16-bit", tga(header(2, 16, 2, 1, 0), {0x00, 0x7C, 0xE0, 0x03}), {255, 0, 0, 255, 0, 255, 0, 255}},
+        {"8-bit greyscale", tga(header(3, 8, 2, 1, 0), {0, 200}), {0, 0, 0, 255, 200, 200, 200, 255}},
+        {"16-bit greyscale with alpha", tga(header(3, 16, 1, 1, 8), {90, 30}), {90, 90, 90, 30}},
+    };
+    for (const RgbaCase& c : cases) {
+        unsigned int texture = 0;
+        ASSERT_EQ(loadTgaTexture(dir.write("t.tga", c.file).c_str(), texture), 1) << c.what;
+        EXPECT_EQ(textureBytes(texture, GL_RGBA, 4), c.rgba) << c.what;
+        glDeleteTextures(1, &texture);
+    }
+}
+
+TEST(TgaTexture, FailureSaysSoWithoutLineBreakAndTouchesNothing) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    const std::string missing = dir.file("missing.tga");
+    const std::string mapped = dir.write("mapped.tga", tga(header(1, 8, 1, 1, 0), {0}));
+    for (const std::string& path : {missing, mapped}) {
+        unsigned int texture = 4711;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        testing::internal::CaptureStdout();
+        const int result = loadTgaTexture(path.c_str(), texture);
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Texture " + path + " not found!");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(texture, 4711u);
+        EXPECT_EQ(boundTexture(), 0);
+    }
+}
+
+TEST(Textures, TwoLoadsGiveTwoNamesAndTheNewOneStaysBound) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    const std::string tgaPath = dir.write("a.tga", tga(header(2, 32, 1, 1, 8), {1, 2, 3, 4}));
+    const std::string bmpPath = dir.write("a.bmp", solidBmp(2, 2, 9, 8, 7));
+    using Loader = int (*)(const char*, unsigned int&);
+    const std::pair<Loader, std::string> loaders[] = {{loadTgaTexture, tgaPath}, {loadBmpTexture, bmpPath}};
+    for (const auto& [load, path] : loaders) {
+        unsigned int first = 0, second = 0;
+        ASSERT_EQ(load(path.c_str(), first), 1) << path;
+        EXPECT_EQ(boundTexture(), static_cast<GLint>(first));
+        ASSERT_EQ(load(path.c_str(), second), 1) << path;
+        EXPECT_NE(first, second);
+        EXPECT_NE(second, 0u);
+        EXPECT_EQ(boundTexture(), static_cast<GLint>(second));
+        GLint minFilter = 0, magFilter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(minFilter, GL_LINEAR);
+        EXPECT_EQ(magFilter, GL_LINEAR);
+        glDeleteTextures(1, &first);
+        glDeleteTextures(1, &second);
+    }
+}
+
+// Rows of the fixture, top first; width 3 so that every stored row carries padding.
+const std::vector<Bytes> kRows = {
+    {10, 11, 12, 13, 14, 15, 16, 17, 18},
+    {20, 21, 22, 23, 24, 25, 26, 27, 28},
+};
+
+TEST(BmpImage, RowsArriveBottomFirstWhateverTheFileOrder) {
+    testsupport::TempDir dir;
+    const Bytes bottomFirst = {20, 21, 22, 23, 24, 25, 26, 27, 28, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    for (bool topDown : {false, true}) {
+        BmpImage* image = loadBmpImage(dir.write("rows.bmp", bmp(3, kRows, topDown)).c_str());
+        ASSERT_NE(image, nullptr) << topDown;
+        EXPECT_EQ(image->width, 3);
+        EXPECT_EQ(image->height, 2);
+        EXPECT_EQ(Bytes(image->data, image->data + bottomFirst.size()), bottomFirst) << topDown;
+        freeBmpImage(image);
+    }
+}
+
+TEST(BmpImage, NothingComesBackForBadFiles) {
+    testsupport::TempDir dir;
+    Bytes cut = bmp(3, kRows);
+    cut.resize(cut.size() - 1);
+    const std::string paths[] = {dir.file("missing.bmp"), dir.write("cut.bmp", cut),
+                                 dir.write("tga.bmp", tga(header(2, 24, 1, 1, 0), {1, 2, 3})),
+                                 dir.write("empty.bmp", Bytes{}), dir.path()};
+    EXPECT_EQ(loadBmpImage(nullptr), nullptr);
+    for (const std::string& path : paths) EXPECT_EQ(loadBmpImage(path.c_str()), nullptr) << path;
+}
+
+TEST(BmpTexture, UploadsRgbBottomRowFirst) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    unsigned int texture = 0;
+    ASSERT_EQ(loadBmpTexture(dir.write("rows.bmp", bmp(3, kRows)).c_str(), texture), 1);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4) << "the unpack alignment is put back";
+    EXPECT_EQ(textureBytes(texture, GL_RGB, 3),
+              (Bytes{20, 21, 22, 23, 24, 25, 26, 27, 28, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    glDeleteTextures(1, &texture);
+}
+
+TEST(BmpTexture, MissingFileIsSilentAndTouchesNothing) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    unsigned int texture = 4711;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loadBmpTexture(dir.file("missing.bmp").c_str(), texture), 0);
+    EXPECT_EQ(loadBmpTexture(nullptr, texture), 0);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(texture, 4711u);
+}
+
+}  // namespace
