@@ -1,0 +1,153 @@
+#include "app/App.h"
+
+#include "app/GlErrorReport.h"
+#include "app/KeyEvent.h"
+#include "app/Vsync.h"
+#include "config/OptionFile.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+Shell shell;
+
+namespace {
+
+constexpr unsigned char kEscape = 27;
+
+void enterGameMode(OptionFile& display) {
+    display.find("gamemodestring");
+    glutGameModeString(display.getString());
+    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0) {
+        std::printf("The selected mode is not available\n");
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    glutEnterGameMode();
+}
+
+// The window's title is the program path as it was started.
+void openWindow(OptionFile& display, const char* title) {
+    display.find("windowsize x");
+    const int width = display.getInt();
+    display.find("windowsize y");
+    glutInitWindowSize(width, display.getInt());
+    display.find("windowposition x");
+    const int x = display.getInt();
+    display.find("windowposition y");
+    glutInitWindowPosition(x, display.getInt());
+    glutCreateWindow(title);
+}
+
+// Hands a key to the active object: the menu while InMenu, the match while InMatch. Once
+// a match is over its presses are dropped and the first release returns to the menu
+// instead of being delivered.
+void deliverKey(const KeyEvent& event, bool pressed) {
+    switch (shell.mode) {
+        case AppMode::InMenu:
+            // menu: keyEvent(event, pressed)
+            break;
+        case AppMode::InMatch:
+            // game: keyEvent(event, pressed) while the match is not over
+            break;
+    }
+}
+
+KeyEvent characterKey(unsigned char key) { return KeyEvent(static_cast<char>(key)); }
+KeyEvent specialKey(int key) { return KeyEvent(static_cast<int32_t>(key)); }
+
+}  // namespace
+
+void initWindow(int* argc, char** argv) {
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
+    OptionFile display("data/display.opt");
+    display.setReportMissing(true);
+    display.find("gamemode");
+    shell.gameModeActive = display.getInt() != 0;
+    if (shell.gameModeActive) {
+        enterGameMode(display);
+    } else {
+        openWindow(display, argv[0]);
+    }
+    requestVsync();
+}
+
+void registerCallbacks() {
+    glutIgnoreKeyRepeat(1);
+    glutKeyboardFunc(onKeyboard);
+    glutKeyboardUpFunc(onKeyboardUp);
+    glutSpecialFunc(onSpecial);
+    glutSpecialUpFunc(onSpecialUp);
+    glutIdleFunc(onIdle);
+    glutDisplayFunc(onDisplay);
+    glutReshapeFunc(onReshape);
+}
+
+void initGlew() {
+    glewInit();
+    reportGlslSupport(GLEW_ARB_vertex_shader && GLEW_ARB_fragment_shader);
+}
+
+void reportGlslSupport(bool available) {
+    if (available) {
+        std::printf("Ready for GLSL\n");
+    } else {
+        std::printf("No GLSL support\n");
+        shell.renderSettings.setShaders(false);
+    }
+}
+
+void onIdle() {
+    switch (shell.mode) {
+        case AppMode::InMatch:
+            shell.frameClock.tick();
+            // game: update
+            break;
+        case AppMode::InMenu:
+            // menu: update, and in the same call the switch into a match once it is Finished
+            break;
+    }
+    glutPostRedisplay();
+    reportGlError();
+}
+
+void onDisplay() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The active object draws here: the game while InMatch, the menu while InMenu.
+    glutSwapBuffers();
+}
+
+void onReshape(int width, int height) { shell.renderSettings.setWindowSize(width, height); }
+
+void onKeyboard(unsigned char key, int, int) { deliverKey(characterKey(key), true); }
+
+void onSpecial(int key, int, int) { deliverKey(specialKey(key), true); }
+
+void onKeyboardUp(unsigned char key, int, int) {
+    switch (key) {
+        case kEscape: quitProgram();
+        case '+': shell.renderSettings.scaleLights(2.0f); break;
+        case '-': shell.renderSettings.scaleLights(0.5f); break;
+        // "b" and "v" toggle the match's music and sounds during a match.
+        default: break;
+    }
+    deliverKey(characterKey(key), false);
+}
+
+void onSpecialUp(int key, int, int) {
+    if (key == GLUT_KEY_F3) shell.renderSettings.toggleWireframe();
+    // F7 and F9 toggle the match's display lists and particles during a match.
+    deliverKey(specialKey(key), false);
+}
+
+void quitProgram() {
+    if (shell.gameModeActive) {
+        glutLeaveGameMode();
+    } else {
+        glutDestroyWindow(glutGetWindow());
+    }
+    std::exit(0);
+}

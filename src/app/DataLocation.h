@@ -1,0 +1,20 @@
+// Where the game finds its data: every file is opened by a relative name ("data/..."), so
+// the working directory must hold the data/ folder. A data/ in the current directory wins;
+// otherwise the game moves to the first folder that holds one: the folder of the program
+// itself, the one above it (build/rover-rumble in a source tree) or the source tree the
+// program was built from. With no data/ anywhere the game cannot run: exit status 2.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The folders to try, in order: ".", the program's folder, its parent, the source tree.
+std::vector<std::string> dataHomeCandidates();
+
+// The first candidate that holds a data/ folder; "" when none does.
+std::string findDataHome(const std::vector<std::string>& candidates);
+
+// Changes into the first candidate that holds data/; prints why and exits with status 2
+// when there is none.
+void enterDataHome(const std::vector<std::string>& candidates);
+void enterDataHome();

@@ -1,0 +1,11 @@
+// Frame pacing: the match chooses its physics steps from the frame time and expects frames
+// of about 10 to 25 ms, so the shell asks the driver to swap with the display's refresh
+// (swap interval 1). Only possible where GLX offers a swap-control extension; elsewhere the
+// game draws as fast as it can.
+#pragma once
+
+// True when `name` is one of the blank-separated names in `extensions`.
+bool hasGlxExtension(const char* extensions, const char* name);
+
+// Asks for swap interval 1 on the current window; false when no extension allows it.
+bool requestVsync();
