@@ -1,0 +1,19 @@
+// The "models" part of the content: the rover types (description files, chassis and wheel
+// models with their textures) and the item models with their shared texture.
+#include "models_parts.h"
+
+namespace content {
+
+namespace {
+
+bool writeModels(const std::string& outDir) {
+    bool ok = writeRovers(outDir);
+    ok = writeItems(outDir) && ok;
+    return ok;
+}
+
+}  // namespace
+
+CONTENT_PART("models", writeModels);
+
+}  // namespace content
