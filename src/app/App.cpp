@@ -1,3 +1,5 @@
+// The shell's callbacks and start-up pieces; see App.h for the rules they follow.
+
 #include "app/App.h"
 
 #include "app/GlErrorReport.h"

@@ -1,3 +1,5 @@
+// Finding the data/ folder and moving into the folder that holds it.
+
 #include "app/DataLocation.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// One GL error code per frame, printed by name.
+
 #include "app/GlErrorReport.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Swap interval 1 through whichever GLX swap-control extension the driver offers.
+
 #include "app/Vsync.h"
 
 #include <GL/glx.h>

@@ -1,3 +1,5 @@
+// The graphics context: fixed GL state, lights, split-screen viewports and the camera.
+
 #include "gfx/RenderSettings.h"
 
 #include "config/OptionFile.h"

@@ -1,3 +1,5 @@
+// Loading a GLSL program from a .shader option file through the ARB entry points.
+
 #include "gfx/Shader.h"
 
 #include "config/OptionFile.h"

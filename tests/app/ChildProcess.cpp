@@ -1,3 +1,5 @@
+// Child processes and private X displays for the end-to-end tests.
+
 #include "ChildProcess.h"
 
 #include <cerrno>
@@ -92,7 +94,7 @@ std::string ChildProcess::output() const {
     return text.str();
 }
 
-// Xvfb writes its display number to the descriptor given with -displayfd.
+// Xvfb picks a free display and writes its number to the descriptor given with -displayfd.
 PrivateDisplay::PrivateDisplay(const std::string& scratch)
     : server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "/",
              {}, scratch + "/xvfb.out") {
@@ -106,6 +108,10 @@ PrivateDisplay::PrivateDisplay(const std::string& scratch)
         }
         return !server.running();
     });
+    // The number comes as soon as the server has its sockets; wait until it answers.
+    if (!display.empty() && !pollUntil(kStartupTimeoutMs, [&] { return !run("xdotool getdisplaygeometry").empty(); })) {
+        display.clear();
+    }
 }
 
 std::string PrivateDisplay::run(const std::string& command) const {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -32,7 +33,7 @@ struct Geometry {
 
 class EndToEnd : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(x.name().empty()) << "Xvfb did not start"; }
+    void SetUp() override { ASSERT_FALSE(x.name().empty()) << "Xvfb did not start: " << readFile(scratch.file("xvfb.out")); }
 
     // A working folder with its own data/: the given window file and the real detail file.
     std::string folderWithDisplayFile(const std::string& displayOpt) {
@@ -41,9 +42,14 @@ protected:
         return data.path();
     }
 
+    // Under the sanitizers the game's leak check is off: it ends with exit() and leaves
+    // everything to the end of the process by design, and the GL driver it unloads on the
+    // way out would be reported as an unknown module.
     std::unique_ptr<ChildProcess> startGame(const std::string& cwd) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
         return std::make_unique<ChildProcess>(std::vector<std::string>{kGame}, cwd,
-                                              std::vector<std::string>{"DISPLAY=" + x.name()},
+                                              std::vector<std::string>{"DISPLAY=" + x.name(), asanOptions},
                                               scratch.file("game.out"));
     }
 

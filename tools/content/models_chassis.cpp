@@ -30,7 +30,7 @@ Frame frameOf(const RoverBox& b) {
     return f;
 }
 
-// A box whose side faces carry the side decals and whose top carries tp.
+// A box whose side faces carry the side decals; top, front and back as given.
 void panelBox(Mesh& m, Vec3 lo, Vec3 hi, const RoverKit& kit, const Surface& top,
               const Surface& front, const Surface& back) {
     const Vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
@@ -89,12 +89,9 @@ void buildBuggy(Mesh& m, const RoverKit& kit, const RoverBox& box) {
     // Rear deck with the battery box and its vents.
     m.box(v3(-f.hx + 0.03f, -f.wheelInnerY, -f.hz + 0.08f),
           v3(-f.wheelInnerX, f.wheelInnerY, deck), kit.accent);
-    {
-        const Surface top = kit.dark;
-        panelBox(m, v3(-f.hx + 0.08f, -f.wheelInnerY + 0.06f, deck),
-                 v3(-f.wheelInnerX - 0.02f, f.wheelInnerY - 0.06f, deck + 0.11f), kit, top,
-                 kit.dark, kit.rear);
-    }
+    panelBox(m, v3(-f.hx + 0.08f, -f.wheelInnerY + 0.06f, deck),
+             v3(-f.wheelInnerX - 0.02f, f.wheelInnerY - 0.06f, deck + 0.11f), kit, kit.dark,
+             kit.dark, kit.rear);
     m.box(v3(-f.hx, -f.wheelInnerY + 0.02f, -f.hz + 0.04f),
           v3(-f.hx + 0.05f, f.wheelInnerY - 0.02f, -f.hz + 0.1f), kit.metal);
     // Two seats and a dashboard.
@@ -158,7 +155,6 @@ void buildScout(Mesh& m, const RoverKit& kit, const RoverBox& box) {
     panelBox(m, v3(-f.wheelInnerX, -f.hy, bottom), v3(f.wheelInnerX, f.hy, shoulder + 0.02f),
              kit, kit.body, kit.dark, kit.dark);
     // Canopy.
-    m.useMaterial(kit.paintMaterial);
     m.ellipsoid(v3(-0.05f, 0, shoulder + 0.05f), v3(0.3f, 0.17f, f.hz - 0.06f), 12, 4, kit.glass,
                 0.5f, 1.0f);
     // Rear wing on two struts.

@@ -193,7 +193,7 @@ Surface wheelSwatch(int x, int y) {
 
 }  // namespace
 
-Image wheelTexture(const RoverColours& c, float radius) {
+Image wheelTexture(const RoverColours& c) {
     Image img(kWheelTexture, kWheelTexture, {20, 20, 22, 255});
     const float centre = kWheelTexture / 2.0f, r = kWheelTexture / 2.0f;
     const Rgb rubber{0.13f, 0.13f, 0.14f};
@@ -225,13 +225,10 @@ Image wheelTexture(const RoverColours& c, float radius) {
     fillRect(img, 116, 116, 128, 128, {0.06f, 0.06f, 0.07f});  // grooves
     fillRect(img, 0, 0, 12, 12, {0.13f, 0.13f, 0.14f});        // lug walls
     fillRect(img, 116, 0, 128, 12, scale(c.body, 0.8f));       // hub cap rim
-    (void)radius;
     return img;
 }
 
-Mesh buildWheel(const std::string& name, const RoverColours& colours, float radius,
-                float tyreWidth) {
-    (void)colours;
+Mesh buildWheel(const std::string& name, float radius, float tyreWidth) {
     Mesh mesh;
     mesh.useMaterial(texturedMaterial(name + "_wheel", "\\" + name + "_wheel.bmp", 0.3f));
     const float depth = radius * 0.11f;

@@ -44,9 +44,8 @@ void rod(Mesh& mesh, Vec3 a, Vec3 b, float radius, const Surface& surface);
 void mudguard(Mesh& mesh, float wx, float wz, float radius, float y0, float y1, float dir,
               const Surface& surface);
 
-Mesh buildWheel(const std::string& name, const RoverColours& colours, float radius,
-                float tyreWidth);
-Image wheelTexture(const RoverColours& colours, float radius);
+Mesh buildWheel(const std::string& name, float radius, float tyreWidth);
+Image wheelTexture(const RoverColours& colours);
 
 // Fills a polygon given in pixel coordinates (row 0 at the bottom).
 void fillPolygon(Image& img, const std::vector<Vec3>& points, Rgb colour);

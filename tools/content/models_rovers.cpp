@@ -25,7 +25,7 @@ struct RoverType {
 
 const RoverType kBuggy = {
     "buggy", 1.6f, 1.0f, 0.5f, 0.34f, 0.22f,
-    2.0f, 0.25f, 22.0f, 0.5f, 0.6f, 1.0f,
+    2.0f, 0.3f, 22.0f, 0.5f, 0.6f, 0.4f,
     0.04f, 0.6f, 0.005f, 0.3f, 0.05f,
     75, 170,
     {{1.0f, 0.42f, 0.06f}, {0.96f, 0.94f, 0.86f}, {0.16f, 0.16f, 0.18f}},
@@ -33,15 +33,15 @@ const RoverType kBuggy = {
 
 const RoverType kScout = {
     "scout", 1.4f, 0.9f, 0.4f, 0.3f, 0.18f,
-    1.2f, 0.15f, 32.0f, 0.55f, 0.65f, 0.55f,
-    0.07f, 0.55f, 0.008f, 0.25f, 0.08f,
+    1.2f, 0.3f, 30.0f, 0.5f, 0.55f, 0.3f,
+    0.08f, 0.55f, 0.008f, 0.25f, 0.08f,
     65, 160,
     {{0.08f, 0.82f, 1.0f}, {1.0f, 0.95f, 0.25f}, {0.14f, 0.15f, 0.2f}},
 };
 
 const RoverType kCrawler = {
     "crawler", 1.8f, 1.2f, 0.56f, 0.4f, 0.28f,
-    3.6f, 0.45f, 14.0f, 0.4f, 0.5f, 2.2f,
+    3.6f, 0.45f, 14.0f, 0.4f, 0.5f, 0.7f,
     0.02f, 0.7f, 0.003f, 0.4f, 0.03f,
     90, 200,
     {{0.55f, 0.92f, 0.1f}, {1.0f, 0.78f, 0.05f}, {0.22f, 0.23f, 0.2f}},
@@ -98,11 +98,11 @@ bool writeRover(const std::string& dir, const RoverType& t, RoverBuilder build) 
     RoverKit kit = makeRoverKit(n, t.colours);
     Mesh chassis;
     build(chassis, kit, RoverBox{t.length, t.width, t.height, t.wheelRadius, t.tyreWidth});
-    Mesh wheel = buildWheel(n, t.colours, t.wheelRadius, t.tyreWidth);
+    Mesh wheel = buildWheel(n, t.wheelRadius, t.tyreWidth);
     bool ok = writeFile(dir + "/rover_" + n + ".opt", descriptionFile(t));
     ok = writeBmp(dir + "/" + n + ".bmp", kit.atlas) && ok;
     ok = writeModel(dir + "/" + n + ".ms3d", chassis) && ok;
-    ok = writeBmp(dir + "/" + n + "_wheel.bmp", wheelTexture(t.colours, t.wheelRadius)) && ok;
+    ok = writeBmp(dir + "/" + n + "_wheel.bmp", wheelTexture(t.colours)) && ok;
     ok = writeModel(dir + "/" + n + "_wheel.ms3d", wheel) && ok;
     return ok;
 }
