@@ -83,9 +83,51 @@ public:
         dir.write("data/" + name, text);
     }
 
+    // A level over the given height file (shipped or written), with start points and item
+    // points in grid coordinates; gives the relative path of the level file.
+    struct Point {
+        float x, y, z;
+    };
+    std::string writeLevel(const std::string& name, float size, float heightFactor, int tiles,
+                           const std::string& heightFile, const std::vector<Point>& starts,
+                           const std::vector<Point>& items = {}) const {
+        std::string text = "test level\n\n";
+        text += "size:[f:" + std::to_string(size) + "]\nhightfactor:[f:" + std::to_string(heightFactor) + "]\n";
+        text += "tiles in x:[i:" + std::to_string(tiles) + "]\ntiles in y:[i:" + std::to_string(tiles) + "]\n";
+        text += "terrainfile:[s:" + heightFile + "]\n";
+        text += "maxplayercount:[i:" + std::to_string(starts.size()) + "]\n";
+        text += points('p', starts);
+        text += "itemspam:[i:" + std::to_string(items.size()) + "]\n";
+        text += points('i', items);
+        dir.write("data/" + name, text);
+        return "data/" + name;
+    }
+
+    // A flat height file of (tiles + 1)^2 vertices at height 0.
+    std::string writeFlatHeights(const std::string& name, int tiles) const {
+        const int count = (tiles + 1) * (tiles + 1);
+        std::string text = "flat\nrow 0 first\nvertices " + std::to_string(count) + "\nc[x y z] n[n]\n\n";
+        for (int row = 0; row <= tiles; ++row)
+            for (int column = 0; column <= tiles; ++column)
+                text += "c[" + std::to_string(column) + " " + std::to_string(row) + " 0] n[0 0 1]\n";
+        dir.write("data/" + name, text);
+        return "data/" + name;
+    }
+
     const testsupport::TempDir& folder() const { return dir; }
 
 private:
+    static std::string points(char kind, const std::vector<Point>& list) {
+        std::string text;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string prefix = std::string(1, kind) + static_cast<char>('0' + i);
+            text += prefix + "x:[f:" + std::to_string(list[i].x) + "]\n";
+            text += prefix + "y:[f:" + std::to_string(list[i].y) + "]\n";
+            text += prefix + "z:[f:" + std::to_string(list[i].z) + "]\n";
+        }
+        return text;
+    }
+
     std::filesystem::path source;
     testsupport::TempDir dir;
     std::unique_ptr<testsupport::ScopedWorkingDir> cd;
