@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ struct MatchOptions {
     int explosionDust = 0;
     std::vector<std::string> roverFiles;  // e.g. "data/rover_buggy.opt"; the test rover for the rest
     std::vector<roverfiles::Keys> roverKeys;  // written as data/rover_<i>.opt, after roverFiles
+    // Changes to the data folder before the match is built.
+    std::function<void(const roverfiles::DataFolder&)> prepare;
     // A flat 40 x 40 map with the rovers 6 units apart unless a level is given.
     std::string level;
 };
@@ -55,6 +58,7 @@ public:
         std::vector<const char*> names;
         for (const auto& f : files) names.push_back(f.c_str());
         const std::string level = options.level.empty() ? flatLevel() : options.level;
+        if (options.prepare) options.prepare(folder);
         testing::internal::CaptureStdout();
         game = std::make_unique<Game>();
         game->setup(options.players, level.c_str(), names.data(), settings);
