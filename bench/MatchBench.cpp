@@ -1,115 +1,79 @@
-// A running two-player match on the dunes: one physics step with 500 live dust particles,
-// and one frame of two views at 1024 x 768 with the terrain shader on, drawn into an
-// off-screen buffer of that size. The frame also counts the C++ allocations it makes.
+// One update of a match at one physics step per frame: an empty match (the crater map, no
+// players, no items) and a full one (two rovers and the crater's ten items). The counter
+// "allocs/update" counts every malloc during the update (ODE's own included).
 #include "BenchSupport.h"
 
 #include "app/FrameClock.h"
 #include "game/Game.h"
 #include "gfx/RenderSettings.h"
-#include "particles/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
 
-#include <GL/glew.h>
-
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <new>
+#include <string>
+
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* block, size_t size);
 
 namespace {
 
 std::atomic<long> allocations{0};
 
-int32_t stillClock() { return 0; }
+int32_t stillClock() { return 0; }  // frame time 0: one step per update
 
-struct BenchMatch {
-    BenchMatch() : clock(&stillClock) {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        settings.init();
-        settings.setShaders(true);
-        settings.setWindowSize(1024, 768);
-        const char* rovers[] = {"data/rover_buggy.opt", "data/rover_scout.opt"};
-        std::fflush(stdout);
-        game.setup(2, "data/level_dunes.opt", rovers, settings);
-        game.setFrameClock(&clock);
-        clock.reset();
-        for (int i = 0; i < 100; ++i) game.update();  // the rovers settle
+const char* emptyCraterLevel() {
+    static const std::string path = [] {
+        const std::string file = "/tmp/rover-rumble-bench-empty.opt";
+        FILE* f = std::fopen(file.c_str(), "w");
+        std::fputs("empty crater\nno players, no items\nsize:[f:52]\nhightfactor:[f:0.25]\ntiles in x:[i:63]\n"
+                   "tiles in y:[i:63]\nterrainfile:[s:data/crater_height.txt]\nmaxplayercount:[i:0]\nitemspam:[i:0]\n",
+                   f);
+        std::fclose(f);
+        return file;
+    }();
+    return path.c_str();
+}
+
+void runUpdates(benchmark::State& state, int players, const char* level) {
+    if (!bench::ensureGl()) {
+        state.SkipWithError("no X display");
+        return;
     }
     RenderSettings settings;
-    FrameClock clock;
+    settings.setShaders(false);
+    FrameClock clock(&stillClock);
+    const char* const rovers[2] = {"data/rover_buggy.opt", "data/rover_scout.opt"};
     Game game;
-};
-
-void fillParticles(ParticleSystem& particles) {
-    particles.setInterval(0);
-    while (particles.getCount() < 500) particles.emit(0, 0, 1, 0.001f, 0.001f, 0, 0.00001f);
+    game.setup(players, level, rovers, settings);
+    game.setFrameClock(&clock);
+    for (int i = 0; i < 100; ++i) game.update();  // settle, let ODE size its step memory
+    const long before = allocations.load();
+    for (auto _ : state) game.update();
+    state.counters["allocs/update"] =
+        benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
-void BM_PhysicsStepTwoRovers500Particles(benchmark::State& state) {
-    if (!bench::ensureGl()) {
-        state.SkipWithError("no X display");
-        return;
-    }
-    BenchMatch match;
-    fillParticles(*match.game.getParticles());
-    for (auto _ : state) match.game.update();  // a frame of 0 ms: one step
-    state.counters["particles"] = match.game.getParticles()->getCount();
-}
-BENCHMARK(BM_PhysicsStepTwoRovers500Particles)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+void BM_EmptyMatchUpdate(benchmark::State& state) { runUpdates(state, 0, emptyCraterLevel()); }
+void BM_TwoRoverMatchUpdate(benchmark::State& state) { runUpdates(state, 2, "data/level_crater.opt"); }
 
-void BM_FrameTwoViews1024x768Shaders(benchmark::State& state) {
-    if (!bench::ensureGl()) {
-        state.SkipWithError("no X display");
-        return;
-    }
-    GLuint fbo = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1024, 768);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1024, 768);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    {
-        BenchMatch match;
-        fillParticles(*match.game.getParticles());
-        match.game.draw();  // display lists are built at the first draw
-        glFinish();
-        long allocated = 0;
-        for (auto _ : state) {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            const long before = allocations.load();
-            match.game.draw();
-            allocated += allocations.load() - before;
-            glFinish();
-        }
-        state.counters["allocations_per_frame"] =
-            static_cast<double>(allocated) / static_cast<double>(state.iterations());
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
-}
-BENCHMARK(BM_FrameTwoViews1024x768Shaders)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyMatchUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoRoverMatchUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Counting replacements of the global allocation functions; GCC cannot see that these
-// new and delete belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+extern "C" void* malloc(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+extern "C" void* calloc(size_t count, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* block, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
