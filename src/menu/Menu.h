@@ -62,6 +62,8 @@ public:
     Rover* getPreviewRover(int player) const { return previewRovers[player].get(); }
     const KeyEvent& getMenuKey(int player, MenuKey key) const { return menuKeys[player][key]; }
     const Sound& getMusic() const { return music; }
+    // 0 title, 1 map screen, 2 rover screen, 3 rover frame, 4 player label, 5-8 numbers 1-4.
+    unsigned int getTexture(int slot) const { return textures[slot]; }
 
     // Drawing building blocks (MenuDraw.cpp).
     void setOverlayView() const;
