@@ -78,6 +78,8 @@ void Item::releaseBody() {}
 void Item::destroyBody() {
     if (body) dBodyDestroy(body);
     body = nullptr;
+    // Its contacts went limp with the body; an item out of play is not stepped to drop them.
+    dJointGroupEmpty(contactGroup);
     if (geom || space) game->discardGeometry(geom, space);
     geom = nullptr;
     space = nullptr;

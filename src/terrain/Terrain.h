@@ -53,6 +53,8 @@ public:
     int getItemSpawnCount() const { return itemSpawnCount; }
     const Vec3* getItemSpawnPoints() const { return itemSpawnPoints.data(); }
     float getSize() const { return size; }
+    // Height of the collision surface under world (x, y); false where there is none.
+    bool groundHeightAt(float x, float y, float& z) const;
 
     // Read access for checks and tests.
     int getTilesX() const { return tilesX; }

@@ -58,3 +58,15 @@ void Terrain::fillFieldSamples() {
         for (size_t x = 0; x <= n; ++x)
             fieldSamples[z * (n + 1) + x] = heights[n * (x % n) + (n - z % n) % n];
 }
+
+bool Terrain::groundHeightAt(float x, float y, float& z) const {
+    if (!geom) return false;
+    const dReal top = fieldSamples.empty() ? 0 : *std::max_element(fieldSamples.begin(), fieldSamples.end());
+    dGeomID ray = dCreateRay(nullptr, top + kFieldThickness + 2);
+    dGeomRaySet(ray, x, y, top + 1, 0, 0, -1);
+    dContactGeom contact;
+    const int found = dCollide(ray, geom, 1, &contact, sizeof contact);
+    dGeomDestroy(ray);
+    if (found) z = static_cast<float>(contact.pos[2]);
+    return found > 0;
+}
