@@ -136,10 +136,15 @@ void startMatchFromMenu() {
     startMatch(count, menu.getMapFile(), roverFiles);
 }
 
+// `init` puts the window size back to its default; the window keeps its size, so the
+// new menu is told it again.
 void returnToMenu() {
     shell.mode = AppMode::InMenu;
     shell.game.reset();
+    const int width = shell.renderSettings.getWidth();
+    const int height = shell.renderSettings.getHeight();
     shell.renderSettings.init();
+    shell.renderSettings.setWindowSize(width, height);
     shell.menu = std::make_unique<Menu>(shell.renderSettings);
 }
 

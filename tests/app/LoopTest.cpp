@@ -165,6 +165,7 @@ TEST_F(Loop, AMatchThatIsOverDropsPressesAndTheNextReleaseOpensAFreshMenu) {
     };
     for (const Release release : {Release{false, 'x'}, Release{true, GLUT_KEY_F4}, Release{false, 'b'}}) {
         startOnDunes();
+        onReshape(1024, 768);
         tap('+');
         tap('+');
         EXPECT_FLOAT_EQ(light0()[0], startLights[0] * 4);
@@ -194,6 +195,8 @@ TEST_F(Loop, AMatchThatIsOverDropsPressesAndTheNextReleaseOpensAFreshMenu) {
         ASSERT_NE(shell.menu, nullptr);
         EXPECT_EQ(shell.menu->getState(), Title);
         EXPECT_EQ(light0(), startLights) << "the lights are back at their start values";
+        EXPECT_EQ(shell.renderSettings.getWidth(), 1024) << "the window keeps its size";
+        EXPECT_EQ(shell.renderSettings.getHeight(), 768);
 
         idle(Menu::kCountdown);
         tap('x');
