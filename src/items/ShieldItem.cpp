@@ -158,19 +158,20 @@ void ShieldItem::step() {
     Item::step();
 }
 
-// Faces the hit: the rotation whose first axis is a = (-n.y, n.x, n.z) and whose second is
-// n x a. A vertical normal gives a parallel to n and no second axis; the shield then keeps
-// its spin rather than take an undefined rotation.
-void ShieldItem::setHitRotation() {
-    const dReal* n = hitNormal;
+bool ShieldItem::hitRotation(const dReal* n, dMatrix3 R) {
     const dReal a[3] = {-n[1], n[0], n[2]};
     const dReal b[3] = {n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2], n[0] * a[1] - n[1] * a[0]};
     const dReal aLength = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
     const dReal bLength = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-    if (aLength < 1e-9 || bLength < 1e-9 * aLength) return;
-    dMatrix3 R;
+    // The physics library leaves R untouched when it gets no second axis.
+    if (aLength < 1e-9 || bLength < 1e-9 * aLength) return false;
     dRFrom2Axes(R, a[0], a[1], a[2], b[0], b[1], b[2]);
-    dBodySetRotation(body, R);
+    return true;
+}
+
+void ShieldItem::setHitRotation() {
+    dMatrix3 R;
+    if (hitRotation(hitNormal, R)) dBodySetRotation(body, R);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -26,6 +26,10 @@ public:
     void use(int playerIndex) override;
     void drawModel() override;
 
+    // The pose that faces a hit with normal n: first axis a = (-n.y, n.x, n.z), second
+    // n x a. A vertical normal gives a parallel to n and no second axis: false, and the
+    // shield keeps the rotation it has.
+    static bool hitRotation(const dReal* n, dMatrix3 R);
     // The animation frame (1 to 5) drawn at a phase, or 0 for the resting texture.
     int frameAt(int phaseValue) const;
 

@@ -14,11 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace gametest {
+
+// Without a sound card OpenAL Soft needs its null output, chosen before its first call.
+// (The test registration means to set it, but its list of variables loses all but the first.)
+inline const bool nullSoundOutput = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
 
 // Grid coordinates on a 15 x 15-tile map of side 32 (2 world units a tile), flat at height
 // 0 (hightfactor 0.5): column 8, row 8 is the middle.
@@ -52,7 +57,7 @@ inline std::string flatLevel(const testsupport::TempDir& dir, const std::vector<
 inline const char* const kRovers[4] = {"data/rover_buggy.opt", "data/rover_scout.opt", "data/rover_crawler.opt",
                                        "data/rover_buggy.opt"};
 
-class MatchTest : public ::testing::Test {
+class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL();

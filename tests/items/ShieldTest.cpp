@@ -171,7 +171,31 @@ TEST_F(Shield, AnArmedItemTouchingItIsDestroyed) {
 }
 
 // A contact straight from above gives a vertical hit normal, which names no second axis for
-// the hit pose; the shield keeps a proper rotation.
+// the hit pose: the physics library would leave the matrix as it found it (uninitialised).
+TEST(ShieldHitPose, AVerticalNormalGivesNoPoseAndTheShieldKeepsAProperRotation) {
+    struct Case {
+        dReal n[3];
+        bool posed;
+    };
+    const Case cases[] = {{{1, 0, 0}, true},  {{0, 0.6, 0.8}, true}, {{0.6, 0, -0.8}, true},
+                          {{0, 0, 1}, false}, {{0, 0, -1}, false}};
+    for (const Case& c : cases) {
+        dMatrix3 R;
+        for (dReal& e : R) e = NAN;
+        EXPECT_EQ(ShieldItem::hitRotation(c.n, R), c.posed) << c.n[0] << " " << c.n[1] << " " << c.n[2];
+        if (c.posed) {
+            EXPECT_TRUE(isRotation(R));
+            const dReal a[3] = {-c.n[1], c.n[0], c.n[2]};
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(R[i * 4], a[i] / std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]), 1e-9);
+        } else {
+            dMatrix3 untouched;
+            for (dReal& e : untouched) e = NAN;
+            dRFrom2Axes(untouched, -c.n[1], c.n[0], c.n[2], 0, 0, 0);
+            EXPECT_TRUE(std::isnan(untouched[0])) << "the library writes nothing for a missing axis";
+        }
+    }
+}
+
 TEST_F(Shield, AHitFromStraightAboveLeavesAProperRotation) {
     steps(70);
     const Point o = owner();
@@ -180,8 +204,6 @@ TEST_F(Shield, AHitFromStraightAboveLeavesAProperRotation) {
     steps(1);
     ASSERT_GT(shield->getPhase(), 0);
     EXPECT_NEAR(std::fabs(shield->getHitNormal()[2]), 1, 1e-9);
-    EXPECT_TRUE(isRotation(dBodyGetRotation(shield->getBody())));
-    steps(3);
     EXPECT_TRUE(isRotation(dBodyGetRotation(shield->getBody())));
 }
 

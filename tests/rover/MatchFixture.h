@@ -37,6 +37,11 @@ struct MatchOptions {
     int explosionDust = 0;
     std::vector<std::string> roverFiles;  // e.g. "data/rover_buggy.opt"; the test rover for the rest
     std::vector<roverfiles::Keys> roverKeys;  // written as data/rover_<i>.opt, after roverFiles
+    // Sets up the graphics context first, as the shell does at start-up, for a window of
+    // this size (0: leave the render settings untouched).
+    int windowSize = 0;
+    // Item points of the flat map, in grid coordinates.
+    std::vector<roverfiles::DataFolder::Point> items;
     // Changes to the data folder before the match is built.
     std::function<void(const roverfiles::DataFolder&)> prepare;
     // A flat 40 x 40 map with the rovers 6 units apart unless a level is given.
@@ -57,8 +62,12 @@ public:
         while (static_cast<int>(files.size()) < options.players) files.push_back(testRover);
         std::vector<const char*> names;
         for (const auto& f : files) names.push_back(f.c_str());
-        const std::string level = options.level.empty() ? flatLevel() : options.level;
+        const std::string level = options.level.empty() ? flatLevel(options.items) : options.level;
         if (options.prepare) options.prepare(folder);
+        if (options.windowSize > 0) {
+            settings.init();
+            settings.setWindowSize(options.windowSize, options.windowSize);
+        }
         testing::internal::CaptureStdout();
         game = std::make_unique<Game>();
         game->setup(options.players, level.c_str(), names.data(), settings);
@@ -87,12 +96,12 @@ public:
     Player& player(int i) { return *game->getPlayer(i); }
     ParticleSystem& particles() { return *game->getParticles(); }
 
-    std::string flatLevel() {
+    std::string flatLevel(const std::vector<roverfiles::DataFolder::Point>& items = {}) {
         const std::string heights = folder.writeFlatHeights("flat_height.txt", 15);
         // 16 vertices over 40 units, 2.5 units per grid step: rovers 0 and 1 at world x -3
         // and +3 on y = 0, rovers 2 and 3 at y = 6 and y = -6 on x = 0.
         return folder.writeLevel("level_flat.opt", 40, 1, 15, heights,
-                                 {{6.8f, 8, 0}, {9.2f, 8, 0}, {8, 5.6f, 0}, {8, 10.4f, 0}});
+                                 {{6.8f, 8, 0}, {9.2f, 8, 0}, {8, 5.6f, 0}, {8, 10.4f, 0}}, items);
     }
 
     roverfiles::DataFolder folder;
