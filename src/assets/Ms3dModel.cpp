@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -54,8 +53,13 @@ void copyFloats(float* into, const unsigned char* from, int count) {
 bool readFile(const char* path, std::vector<unsigned char>& bytes) {
     std::ifstream inputFile(path, std::ios::binary);
     if (!inputFile.is_open()) return false;
-    bytes.assign(std::istreambuf_iterator<char>(inputFile), std::istreambuf_iterator<char>());
-    return true;
+    inputFile.seekg(0, std::ios::end);
+    const std::streamoff size = inputFile.tellg();
+    inputFile.seekg(0, std::ios::beg);
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    inputFile.read(reinterpret_cast<char*>(bytes.data()), size);
+    return inputFile.gcount() == size;
 }
 
 bool readHeader(ByteWalker& walker) {

@@ -32,7 +32,7 @@ uint64_t leastPixelBytes(uint64_t pixelCount, uint32_t pixelSize, bool compresse
 }  // namespace
 
 TgaImage::TgaImage()
-    : pixels(nullptr), bitsPerPixel(0), alphaBits(0), height(0), width(0), layout(None),
+    : pixels(nullptr), bitsPerPixel(0), alphaBits(0), height(0), width(0), layout(NotLoaded),
       loaded(false), shortRead(false) {}
 
 TgaImage::~TgaImage() { clear(); }
@@ -41,7 +41,7 @@ void TgaImage::clear() {
     std::free(pixels);
     pixels = nullptr;
     bitsPerPixel = alphaBits = height = width = 0;
-    layout = None;
+    layout = NotLoaded;
     loaded = false;
 }
 

@@ -13,7 +13,7 @@
 
 class TgaImage {
 public:
-    enum Layout { None = 0, Rgb = 1, Rgba = 2, Greyscale = 3 };
+    enum Layout { NotLoaded = 0, Rgb = 1, Rgba = 2, Greyscale = 3 };
 
     TgaImage();
     virtual ~TgaImage();

@@ -27,6 +27,7 @@ public:
     void setVolume(int32_t volume);        // 0 silent to 255 full; more is full
     void setFrequency(int32_t frequency);  // Hz; the sample's own rate plays it as recorded
 
+    // The file was good (while the system is off it is only checked, and nothing plays).
     bool hasSample() const { return sample != soundsystem::noSample; }
     int32_t getChannel() const { return channel; }
 

@@ -30,12 +30,13 @@ constexpr int maxSamples = 1 << indexBits;
 constexpr uint32_t maxSession = (1u << (31 - indexBits)) - 1;
 
 constexpr int lowestFrequency = 100;
-constexpr int highestStep = 16;  // times the mixing rate; OpenAL Soft itself stops at 255
+constexpr int highestStep = 16;  // times the mixing rate; OpenAL Soft 1.19 caps its step at 255
 
 struct Sample {
     std::string fileName;
     ALuint buffer;
     int rate;
+    bool loopsByItself;  // the file marks itself as a forward loop (a WAV sampler chunk)
 };
 
 struct Channel {
@@ -50,6 +51,7 @@ struct Decoded {
     std::vector<short> frames;
     int channels = 0;
     int rate = 0;
+    bool loopsByItself = false;
 };
 
 ALCdevice* device = nullptr;
@@ -144,6 +146,12 @@ bool decode(const char* fileName, Decoded& out) {
     }
     out.channels = info.channels;
     out.rate = info.samplerate;
+    // Music made to repeat (the match's drum loop) says so in its file: such a sample
+    // loops whenever it is played, as a tracker-style sample would.
+    SF_INSTRUMENT instrument{};
+    if (sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE) {
+        out.loopsByItself = instrument.loop_count > 0 && instrument.loops[0].mode == SF_LOOP_FORWARD;
+    }
     const bool ok = readAllFrames(file, out);
     sf_close(file);
     return ok;
@@ -284,7 +292,7 @@ SampleHandle addSample(const char* fileName, const Decoded& decoded) {
         alDeleteBuffers(1, &buffer);
         return noSample;
     }
-    samples.push_back(Sample{fileName, buffer, decoded.rate});
+    samples.push_back(Sample{fileName, buffer, decoded.rate, decoded.loopsByItself});
     return static_cast<SampleHandle>((session << indexBits) | (samples.size() - 1));
 }
 
@@ -349,14 +357,14 @@ ChannelHandle play(SampleHandle handle) {
     Channel& channel = channels[slot];
     alSourceStop(channel.source);
     alSourcei(channel.source, AL_BUFFER, static_cast<ALint>(sample->buffer));
-    alSourcei(channel.source, AL_LOOPING, AL_FALSE);
+    alSourcei(channel.source, AL_LOOPING, sample->loopsByItself ? AL_TRUE : AL_FALSE);
     alSourcef(channel.source, AL_GAIN, 1.0f);
     alSourcef(channel.source, AL_PITCH, 1.0f);
     alSourcePlay(channel.source);
     channel.generation = nextGeneration(channel.generation);
     channel.startOrder = ++startCounter;
     channel.sampleRate = sample->rate;
-    channel.looping = false;
+    channel.looping = sample->loopsByItself;
     return channelHandle(slot);
 }
 

@@ -114,7 +114,6 @@ bool tgaLoads(const std::string& path) {
 TEST(BadInput, TgaImage) {
     testsupport::TempDir dir;
     const FileSet files = filesFrom(goodTgaFiles(), 1);
-    const std::string path = dir.file("bad.tga");
     for (const Bytes& file : files.truncated) EXPECT_FALSE(tgaLoads(dir.write("bad.tga", file))) << file.size();
     for (const Bytes& file : files.whole) EXPECT_TRUE(tgaLoads(dir.write("bad.tga", file)));
     for (const Bytes& file : files.random) tgaLoads(dir.write("bad.tga", file));
@@ -213,8 +212,6 @@ TEST(BadInput, Ms3dModel) {
         Ms3dModel model;
         EXPECT_TRUE(model.load(dir.write("bad.ms3d", file).c_str()));
     }
-    // Mesa's llvmpipe crashes at exit when drawing is still queued then.
-    glFinish();
     Bytes counts = goodMs3d();
     counts[14] = counts[15] = 0xFF;  // 65535 vertices claimed
     Ms3dModel model;

@@ -159,7 +159,6 @@ TEST(ResourceCache, SetUseDisplayListsReachesEveryModel) {
         model->draw();
         EXPECT_NE(model->getDisplayList(), 0u);
     }
-    glFinish();  // Mesa's llvmpipe crashes at exit when drawing is still queued then
 }
 
 TEST(ResourceCache, DestroyingTheCacheReleasesWhatWasAdded) {

@@ -7,8 +7,6 @@
 #include "support/GlContext.h"
 
 #include <GL/glew.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -391,21 +389,8 @@ TEST(WorldFiles, TerrainShaderTextsArriveWhole) {
     }
 }
 
-// The GL driver is unloaded at exit, before the leak check, so what its shader compiler
-// keeps for the process shows up as leaks of an unknown module that no suppression can name.
-// Keeping the driver loaded lets the suppressions of the GL libraries apply.
-int pinDriver(dl_phdr_info* info, size_t, void*) {
-    if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/")) {
-        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    return 0;
-}
-
-void keepGlDriverLoaded() { dl_iterate_phdr(pinDriver, nullptr); }
-
 TEST(WorldFiles, TerrainShaderCompilesAndLinks) {
     REQUIRE_GL();
-    keepGlDriverLoaded();
     ASSERT_TRUE(GLEW_ARB_vertex_shader && GLEW_ARB_fragment_shader);
     OptionFile f("data/terrain.shader");
     ASSERT_TRUE(f.find("vertex shader"));

@@ -18,7 +18,7 @@ namespace {
 constexpr double windowSeconds = 0.01;
 constexpr float silence = 0.01f;        // window RMS below this is silent
 constexpr double shortestGap = 0.04;    // shorter silences belong to the stretch
-constexpr double shortestStretch = 0.02;
+constexpr double shortestStretch = 0.05;  // a block mixed before a volume call lands
 constexpr double edge = 0.03;           // left out when measuring a stretch
 
 // Also overrides the null driver that the test runner asks for.
@@ -167,6 +167,12 @@ void writeNoise(const std::string& path, int rate, double seconds, double amplit
 
 void pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+Stopwatch::Stopwatch() : origin(std::chrono::steady_clock::now()) {}
+
+double Stopwatch::seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
 }
 
 }  // namespace heard

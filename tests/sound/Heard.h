@@ -1,11 +1,17 @@
 // What the sound system actually played. This test program sends OpenAL Soft's output to a
 // WAV file through its wave-file writer (set up before the first OpenAL call, since the
-// library reads its configuration once); after closeSound the file holds everything mixed
-// since the last initSound, and a Recording reads it back. The writer renders in real time,
-// so a test shapes its timeline with pauses and looks at audible stretches, not at clock
-// times: events land in the file a few tens of milliseconds late.
+// library reads its configuration once). Each device open starts the file afresh, so after
+// closeSound it holds exactly what was mixed since the last initSound, and a Recording reads
+// it back.
+//
+// The writer renders in real time on its own thread. On a busy machine that thread can fall
+// a tenth of a second or more behind and then catch up, which stretches or shrinks what is
+// heard between two calls, even the silence between two sounds. Tests therefore play one
+// scene per initSound, compare lengths with a Stopwatch and a generous tolerance, and look
+// at sound near the natural start or end of a stretch rather than at clock times.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -46,5 +52,19 @@ void writeTone(const std::string& path, int format, int rate, int channels, doub
 void writeNoise(const std::string& path, int rate, double seconds, double amplitude);
 
 void pause(int milliseconds);
+
+// Seconds since it was made, to compare the length of what was heard with the time that
+// really passed between two calls.
+class Stopwatch {
+public:
+    Stopwatch();
+    double seconds() const;
+
+private:
+    std::chrono::steady_clock::time_point origin;
+};
+
+// How far a length heard may stray from the time measured between the calls.
+constexpr double lengthTolerance = 0.15;
 
 }  // namespace heard

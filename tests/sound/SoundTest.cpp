@@ -1,5 +1,5 @@
-// The game's Sound, heard: every case plays through OpenAL Soft into a WAV file and checks
-// what came out.
+// The game's Sound, heard: every scene plays through OpenAL Soft into a WAV file, and the
+// checks look at what came out.
 #include "Heard.h"
 #include "sound/Sound.h"
 #include "support/TempDir.h"
@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
+using heard::lengthTolerance;
 using heard::pause;
 using heard::Recording;
 using heard::Stretch;
@@ -23,22 +26,38 @@ constexpr int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
 class SoundHeard : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(initSound()); }
     void TearDown() override { closeSound(); }
 
-    std::vector<Stretch> listen() {
+    // One scene from initSound to closeSound; the recording holds that scene alone.
+    Recording hear(const std::function<void()>& scene) {
+        EXPECT_TRUE(initSound());
+        scene();
+        pause(100);  // the writer mixes a little behind the calls
         closeSound();
-        return Recording(heard::outputFile()).stretches();
+        return Recording(heard::outputFile());
     }
 
-    // A 441 Hz tone at 22050 Hz: exactly 441 periods per second, so it loops cleanly.
+    // Tone files of a whole number of periods, so that they loop cleanly.
     std::string tone(const char* name, double hz = 441.0, double seconds = 1.0, int rate = 22050) {
         const std::string path = dir.file(name);
         heard::writeTone(path, wav16, rate, 1, hz, seconds);
         return path;
     }
 
+    // The level of the 441 Hz tone file played once at full volume.
+    double fullLevel() {
+        const std::string file = tone("reference.wav", 441.0, 0.3);
+        const std::vector<Stretch> heard = hear([&] {
+            Sound reference;
+            reference.load(file.c_str());
+            reference.play();
+            pause(300);
+        }).stretches();
+        return heard.size() == 1 ? heard[0].level : 0.0;
+    }
+
     testsupport::TempDir dir;
+    heard::Stopwatch watch;
 };
 
 std::string describe(const std::vector<Stretch>& stretches) {
@@ -50,6 +69,17 @@ std::string describe(const std::vector<Stretch>& stretches) {
         text += line;
     }
     return text;
+}
+
+// Tone and level of the last `seconds` of a stretch, where it ended by a stop or on its own.
+struct Ending {
+    double tone;
+    double level;
+};
+
+Ending endingOf(const Recording& recording, const Stretch& stretch, double seconds) {
+    const double from = stretch.end - seconds, to = stretch.end - 0.03;
+    return Ending{recording.tone(from, to), recording.level(from, to)};
 }
 
 struct FormatCase {
@@ -69,51 +99,102 @@ TEST_F(SoundHeard, EveryFormatIsHeardAtItsOwnRate) {
         {"float WAV", "float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 11025, 1, 330.75},
         {"MP3", "music.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1, 551.25},
     };
-    std::vector<Sound> sounds(std::size(cases));
-    for (size_t i = 0; i < sounds.size(); ++i) {
-        const FormatCase& c = cases[i];
+    double monoLevel = 0.0;
+    for (const FormatCase& c : cases) {
         heard::writeTone(dir.file(c.name), c.format, c.rate, c.channels, c.hz, 0.25);
-        sounds[i].load(dir.file(c.name).c_str());
-        ASSERT_TRUE(sounds[i].hasSample()) << c.what;
-    }
-    for (Sound& sound : sounds) {
-        sound.play();
-        pause(400);
-    }
-    const std::vector<Stretch> heard = listen();
-    EXPECT_EQ(Recording(heard::outputFile()).rate(), 44000);
-    ASSERT_EQ(heard.size(), std::size(cases)) << describe(heard);
-    for (size_t i = 0; i < heard.size(); ++i) {
-        const FormatCase& c = cases[i];
-        EXPECT_NEAR(heard[i].tone, c.hz, c.hz * 0.01) << c.what;
-        EXPECT_NEAR(heard[i].length(), 0.25, 0.1) << c.what;
+        const Recording recording = hear([&] {
+            Sound sound;
+            sound.load(dir.file(c.name).c_str());
+            EXPECT_TRUE(sound.hasSample()) << c.what;
+            sound.play();
+            pause(350);
+        });
+        EXPECT_EQ(recording.rate(), 44000) << "the mixing rate";
+        const std::vector<Stretch> heard = recording.stretches();
+        ASSERT_EQ(heard.size(), 1u) << c.what << ": " << describe(heard);
+        EXPECT_NEAR(heard[0].tone, c.hz, c.hz * 0.01) << c.what;
+        EXPECT_NEAR(heard[0].length(), 0.25, 0.1) << c.what;  // MP3 adds some padding
+        if (monoLevel == 0.0) monoLevel = heard[0].level;
         if (c.channels == 1) {  // a stereo file is not panned, so it comes out louder
-            EXPECT_NEAR(heard[i].level, heard[0].level, heard[0].level * 0.25) << c.what;
+            EXPECT_NEAR(heard[0].level, monoLevel, monoLevel * 0.25) << c.what;
         }
     }
 }
 
-TEST_F(SoundHeard, LoopKeepsSoundingAndStopSilences) {
-    Sound shortLoop, longSound;
-    shortLoop.load(tone("short.wav", 441.0, 0.1).c_str());
-    longSound.load(tone("long.wav", 882.0, 2.0).c_str());
-
-    shortLoop.playLooped();
-    pause(400);
-    shortLoop.stop();
-    pause(200);
-    longSound.play();
-    pause(200);
-    longSound.stop();
-    pause(300);
-
-    const std::vector<Stretch> heard = listen();
-    ASSERT_EQ(heard.size(), 2u) << describe(heard);
-    EXPECT_GT(heard[0].length(), 0.3) << "a 0.1 s sample looped for 0.4 s";
-    EXPECT_LT(heard[0].length(), 0.5) << "the loop ends at stop";
+TEST_F(SoundHeard, LoopKeepsSoundingUntilStop) {
+    const std::string file = tone("short.wav", 441.0, 0.1);
+    double looped = 0.0;
+    const std::vector<Stretch> heard = hear([&] {
+        Sound loop;
+        loop.load(file.c_str());
+        const double start = watch.seconds();
+        loop.playLooped();
+        pause(500);
+        loop.stop();
+        looped = watch.seconds() - start;
+        pause(200);
+    }).stretches();
+    ASSERT_EQ(heard.size(), 1u) << describe(heard);
+    EXPECT_NEAR(heard[0].length(), looped, lengthTolerance) << "a 0.1 s sample looped";
     EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01);
-    EXPECT_NEAR(heard[1].length(), 0.2, 0.1) << "a 2 s sample stopped after 0.2 s";
-    EXPECT_NEAR(heard[1].tone, 882.0, 882.0 * 0.01);
+}
+
+// The match music is started with a plain play; the file itself asks to repeat.
+TEST_F(SoundHeard, FileMarkedAsLoopRepeatsOnPlainPlay) {
+    const std::string file = dir.file("marked.wav");
+    {
+        SF_INFO info{};
+        info.samplerate = 22050;
+        info.channels = 1;
+        info.format = wav16;
+        SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<short> frames(2205);  // 0.1 s of 441 Hz: a whole number of periods
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frames[i] = static_cast<short>(16000 * std::sin(2 * M_PI * 441.0 * i / 22050.0));
+        }
+        SF_INSTRUMENT instrument{};
+        instrument.basenote = 60;
+        instrument.velocity_hi = 127;
+        instrument.key_hi = 127;
+        instrument.loop_count = 1;
+        instrument.loops[0].mode = SF_LOOP_FORWARD;
+        instrument.loops[0].end = static_cast<unsigned>(frames.size());
+        ASSERT_EQ(sf_command(f, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+        sf_writef_short(f, frames.data(), static_cast<sf_count_t>(frames.size()));
+        sf_close(f);
+    }
+    double played = 0.0;
+    const std::vector<Stretch> heard = hear([&] {
+        Sound music;
+        music.load(file.c_str());
+        const double start = watch.seconds();
+        music.play();
+        pause(500);
+        music.stop();
+        played = watch.seconds() - start;
+        pause(200);
+    }).stretches();
+    ASSERT_EQ(heard.size(), 1u) << describe(heard);
+    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 0.1 s sample marked as a loop";
+}
+
+TEST_F(SoundHeard, StopSilencesALongSound) {
+    const std::string file = tone("long.wav", 441.0, 2.0);
+    double played = 0.0;
+    const std::vector<Stretch> heard = hear([&] {
+        Sound sound;
+        sound.load(file.c_str());
+        const double start = watch.seconds();
+        sound.play();
+        pause(250);
+        sound.stop();
+        played = watch.seconds() - start;
+        pause(400);
+        sound.stop();  // again: nothing left to stop
+    }).stretches();
+    ASSERT_EQ(heard.size(), 1u) << describe(heard);
+    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 2 s sample stopped early";
 }
 
 struct VolumeCase {
@@ -123,26 +204,25 @@ struct VolumeCase {
 
 TEST_F(SoundHeard, VolumeScalesTheLevel) {
     const VolumeCase cases[] = {
-        {255, 1.0}, {128, 128.0 / 255}, {0, 0.0}, {64, 64.0 / 255}, {900, 1.0}, {-20, 0.0},
+        {255, 1.0}, {128, 128.0 / 255}, {64, 64.0 / 255}, {0, 0.0}, {900, 1.0}, {-20, 0.0},
     };
-    Sound sound;
-    sound.load(tone("tone.wav").c_str());
+    const double full = fullLevel();
+    ASSERT_GT(full, 0.1);
+    const std::string file = tone("tone.wav");
     for (const VolumeCase& c : cases) {
-        sound.play();
-        sound.setVolume(c.volume);
-        pause(250);
-        sound.stop();
-        pause(150);
-    }
-    const std::vector<Stretch> heard = listen();
-    std::vector<VolumeCase> audible;
-    for (const VolumeCase& c : cases) {
-        if (c.gain > 0.0) audible.push_back(c);
-    }
-    ASSERT_EQ(heard.size(), audible.size()) << describe(heard);
-    for (size_t i = 0; i < heard.size(); ++i) {
-        EXPECT_NEAR(heard[i].level / heard[0].level, audible[i].gain, 0.05)
-            << "volume " << audible[i].volume;
+        const std::vector<Stretch> heard = hear([&] {
+            Sound sound;
+            sound.load(file.c_str());
+            sound.play();
+            sound.setVolume(c.volume);
+            pause(300);
+        }).stretches();
+        if (c.gain == 0.0) {
+            EXPECT_TRUE(heard.empty()) << "volume " << c.volume << ": " << describe(heard);
+            continue;
+        }
+        ASSERT_EQ(heard.size(), 1u) << "volume " << c.volume << ": " << describe(heard);
+        EXPECT_NEAR(heard[0].level / full, c.gain, 0.05) << "volume " << c.volume;
     }
 }
 
@@ -163,142 +243,162 @@ TEST_F(SoundHeard, FrequencyIsRelativeToTheSampleRate) {
         {"the sign is ignored", 22050, -44100, 882.0},
         {"a 44100 Hz sample at 22050 Hz", 44100, 22050, 220.5},
     };
-    Sound at22050, at44100;
-    at22050.load(tone("22050.wav", 441.0, 1.0, 22050).c_str());
-    at44100.load(tone("44100.wav", 441.0, 1.0, 44100).c_str());
+    const std::string at22050 = tone("22050.wav", 441.0, 1.0, 22050);
+    const std::string at44100 = tone("44100.wav", 441.0, 1.0, 44100);
     for (const FrequencyCase& c : cases) {
-        Sound& sound = c.sampleRate == 22050 ? at22050 : at44100;
+        const std::vector<Stretch> heard = hear([&] {
+            Sound engine;
+            engine.load((c.sampleRate == 22050 ? at22050 : at44100).c_str());
+            engine.playLooped();
+            engine.setFrequency(c.frequency);
+            pause(300);
+        }).stretches();
+        ASSERT_EQ(heard.size(), 1u) << c.what << ": " << describe(heard);
+        EXPECT_NEAR(heard[0].tone, c.hz, c.hz * 0.0015) << c.what;
+    }
+}
+
+TEST_F(SoundHeard, DisabledSoundStartsNothingAndKeepsItsChannel) {
+    const std::string file = tone("short.wav", 441.0, 0.1);
+    const std::vector<Stretch> heard = hear([&] {
+        Sound sound;
+        sound.load(file.c_str());
+        sound.play();
+        const int32_t channel = sound.getChannel();
+        pause(300);  // it has ended
+        sound.enabled = false;
+        sound.play();
         sound.playLooped();
-        sound.setFrequency(c.frequency);
-        pause(250);
+        EXPECT_EQ(sound.getChannel(), channel);
+
+        Sound neverOn;
+        neverOn.load(file.c_str());
+        neverOn.enabled = false;
+        neverOn.playLooped();
+        EXPECT_EQ(neverOn.getChannel(), soundsystem::noChannel);
+        pause(300);
+    }).stretches();
+    ASSERT_EQ(heard.size(), 1u) << "only the enabled play: " << describe(heard);
+    EXPECT_NEAR(heard[0].length(), 0.1, 0.05);
+}
+
+TEST_F(SoundHeard, DisabledSoundIgnoresStopButTakesVolumeAndFrequency) {
+    const double full = fullLevel();
+    ASSERT_GT(full, 0.1);
+    const std::string file = tone("tone.wav");
+    double played = 0.0;
+    const std::vector<Stretch> heard = hear([&] {
+        Sound sound;
+        sound.load(file.c_str());
+        const double start = watch.seconds();
+        sound.playLooped();
+        sound.enabled = false;
         sound.stop();
-        pause(150);
-    }
-    const std::vector<Stretch> heard = listen();
-    ASSERT_EQ(heard.size(), std::size(cases)) << describe(heard);
-    for (size_t i = 0; i < heard.size(); ++i) {
-        EXPECT_NEAR(heard[i].tone, cases[i].hz, cases[i].hz * 0.0015) << cases[i].what;
-    }
+        sound.setVolume(64);
+        sound.setFrequency(44100);
+        pause(400);
+        EXPECT_TRUE(soundsystem::isPlaying(sound.getChannel()));
+        sound.enabled = true;
+        sound.stop();
+        played = watch.seconds() - start;
+        EXPECT_FALSE(soundsystem::isPlaying(sound.getChannel()));
+        pause(200);
+    }).stretches();
+    ASSERT_EQ(heard.size(), 1u) << describe(heard);
+    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "the disabled stop did nothing";
+    EXPECT_NEAR(heard[0].level / full, 64.0 / 255, 0.05) << "volume set while disabled";
+    EXPECT_NEAR(heard[0].tone, 882.0, 882.0 * 0.01) << "frequency set while disabled";
 }
 
-TEST_F(SoundHeard, DisabledSoundStartsAndStopsNothingButTakesVolumeAndFrequency) {
-    Sound sound;
-    sound.load(tone("tone.wav").c_str());
-    sound.playLooped();
-    const int32_t channel = sound.getChannel();
-    pause(200);
-
-    sound.enabled = false;
-    sound.play();
-    sound.playLooped();
-    EXPECT_EQ(sound.getChannel(), channel);
-    sound.stop();
-    EXPECT_TRUE(soundsystem::isPlaying(channel));
-    sound.setVolume(0);
-    pause(200);
-    sound.setFrequency(44100);
-    sound.setVolume(255);
-    pause(300);
-    EXPECT_TRUE(soundsystem::isPlaying(channel));
-
-    sound.enabled = true;
-    sound.stop();
-    EXPECT_FALSE(soundsystem::isPlaying(channel));
-    pause(200);
-
-    const std::vector<Stretch> heard = listen();
-    ASSERT_EQ(heard.size(), 2u) << "volume 0 makes the gap; " << describe(heard);
-    EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01);
-    EXPECT_NEAR(heard[1].tone, 882.0, 882.0 * 0.01) << "frequency set while disabled";
-    EXPECT_NEAR(heard[1].level, heard[0].level, heard[0].level * 0.1)
-        << "the disabled plays added no voice";
-    EXPECT_NEAR(heard[1].length(), 0.3, 0.1) << "the disabled stop left it playing";
-}
-
+// Noise, so that two voices of one sample add up to sqrt(2) times the level wherever they
+// overlap. The first voice plays its 2 s to the end; the stop comes in the middle.
 TEST_F(SoundHeard, TwoPlaysOverlapAndStopEndsOnlyTheSecond) {
     const std::string noise = dir.file("noise.wav");
-    heard::writeNoise(noise, 22050, 1.2, 0.3);
-    Sound sound;
-    sound.load(noise.c_str());
-
-    sound.play();
-    const int32_t first = sound.getChannel();
-    pause(300);
-    sound.play();
-    const int32_t second = sound.getChannel();
-    EXPECT_NE(soundsystem::slotOf(first), soundsystem::slotOf(second));
-    pause(300);
-    sound.stop();
-    EXPECT_TRUE(soundsystem::isPlaying(first));
-    EXPECT_FALSE(soundsystem::isPlaying(second));
-    pause(900);
-
-    const std::vector<Stretch> heard = listen();
+    heard::writeNoise(noise, 22050, 2.0, 0.3);
+    const Recording recording = hear([&] {
+        Sound sound;
+        sound.load(noise.c_str());
+        sound.play();
+        const int32_t first = sound.getChannel();
+        pause(600);
+        sound.play();
+        const int32_t second = sound.getChannel();
+        EXPECT_NE(soundsystem::slotOf(first), soundsystem::slotOf(second));
+        pause(600);
+        sound.stop();
+        EXPECT_TRUE(soundsystem::isPlaying(first));
+        EXPECT_FALSE(soundsystem::isPlaying(second));
+        pause(1000);
+    });
+    const std::vector<Stretch> heard = recording.stretches();
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    const double t = heard[0].start;
-    EXPECT_NEAR(heard[0].length(), 1.2, 0.1) << "the first voice plays out";
-    const Recording recording(heard::outputFile());
-    const double alone = recording.level(t + 0.05, t + 0.25);
-    const double together = recording.level(t + 0.375, t + 0.525);
-    const double afterStop = recording.level(t + 0.7, t + 1.1);
-    EXPECT_NEAR(together / alone, std::sqrt(2.0), 0.2) << "two uncorrelated voices";
-    EXPECT_NEAR(afterStop / alone, 1.0, 0.15);
+    const Stretch& s = heard[0];
+    EXPECT_NEAR(s.length(), 2.0, 0.05) << "the first voice plays out, and only it";
+
+    const double window = 0.2;
+    const double alone = recording.level(s.start + 0.03, s.start + 0.03 + window);
+    const double end = recording.level(s.end - 0.03 - window, s.end - 0.03);
+    double loudest = 0.0;
+    for (double at = s.start; at + window < s.end; at += 0.05) {
+        loudest = std::max(loudest, recording.level(at, at + window));
+    }
+    EXPECT_NEAR(loudest / alone, std::sqrt(2.0), 0.15) << "two voices at once";
+    EXPECT_NEAR(end / alone, 1.0, 0.1) << "one voice after the stop";
 }
 
 TEST_F(SoundHeard, StaleHandleLeavesTheReusedChannelAlone) {
-    Sound low, shortLow, high;
-    low.load(tone("low.wav", 441.0, 1.0).c_str());
-    shortLow.load(tone("short.wav", 441.0, 0.1).c_str());
-    high.load(tone("high.wav", 882.0, 1.0).c_str());
-    auto touchStale = [](Sound& stale) {
-        stale.setVolume(0);
-        stale.setFrequency(88200);
-        stale.stop();
+    const double full = fullLevel();
+    ASSERT_GT(full, 0.1);
+    const std::string low = tone("low.wav", 441.0, 1.0);
+    const std::string blip = tone("blip.wav", 441.0, 0.1);
+    const std::string high = tone("high.wav", 882.0, 1.0);
+    struct StaleCase {
+        const char* what;
+        const std::string& file;
+        bool stopIt;
     };
-
-    low.play();  // stopped, then its channel reused
-    pause(150);
-    low.stop();
-    pause(150);
-    high.play();
-    EXPECT_EQ(soundsystem::slotOf(high.getChannel()), soundsystem::slotOf(low.getChannel()));
-    touchStale(low);
-    pause(250);
-    high.stop();
-    pause(150);
-
-    shortLow.play();  // ended, then its channel reused
-    pause(250);
-    high.play();
-    EXPECT_EQ(soundsystem::slotOf(high.getChannel()), soundsystem::slotOf(shortLow.getChannel()));
-    touchStale(shortLow);
-    pause(250);
-    high.stop();
-    pause(150);
-
-    const std::vector<Stretch> heard = listen();
-    ASSERT_EQ(heard.size(), 4u) << describe(heard);
-    const double expectedTones[] = {441.0, 882.0, 441.0, 882.0};
-    for (size_t i = 0; i < heard.size(); ++i) {
-        EXPECT_NEAR(heard[i].tone, expectedTones[i], expectedTones[i] * 0.01) << i;
-    }
-    for (size_t i : {1u, 3u}) {
-        EXPECT_NEAR(heard[i].level, heard[0].level, heard[0].level * 0.1) << i;
-        EXPECT_NEAR(heard[i].length(), 0.25, 0.08) << i << ": " << describe(heard);
+    const StaleCase cases[] = {{"stopped", low, true}, {"ended", blip, false}};
+    for (const StaleCase& c : cases) {
+        double highPlayed = 0.0;
+        const Recording recording = hear([&] {
+            Sound before, after;
+            before.load(c.file.c_str());
+            after.load(high.c_str());
+            before.play();
+            pause(150);
+            if (c.stopIt) before.stop();
+            pause(200);
+            const double start = watch.seconds();
+            after.play();
+            EXPECT_EQ(soundsystem::slotOf(after.getChannel()),
+                      soundsystem::slotOf(before.getChannel()))
+                << c.what;
+            before.setVolume(0);
+            before.setFrequency(88200);
+            before.stop();
+            pause(400);
+            after.stop();
+            highPlayed = watch.seconds() - start;
+        });
+        const std::vector<Stretch> heard = recording.stretches();
+        ASSERT_FALSE(heard.empty()) << c.what;
+        const Ending ending = endingOf(recording, heard.back(), 0.25);
+        EXPECT_NEAR(ending.tone, 882.0, 882.0 * 0.01) << c.what << ": " << describe(heard);
+        EXPECT_NEAR(ending.level / full, 1.0, 0.1) << c.what;
+        EXPECT_GT(heard.back().length(), highPlayed - lengthTolerance) << c.what;
     }
 }
 
 struct BadFileCase {
     const char* what;
     const char* name;
-    std::string bytes;  // not written when empty and the name says missing
+    std::string bytes;
 };
 
 TEST_F(SoundHeard, UnreadableFileIsReportedAndSilent) {
-    const std::string good = tone("good.wav");
     std::string header;
     {
-        FILE* f = std::fopen(good.c_str(), "rb");
+        FILE* f = std::fopen(tone("good.wav").c_str(), "rb");
         ASSERT_NE(f, nullptr);
         char bytes[20];
         header.assign(bytes, std::fread(bytes, 1, sizeof bytes, f));
@@ -311,61 +411,69 @@ TEST_F(SoundHeard, UnreadableFileIsReportedAndSilent) {
         {"header cut short", "cut.wav", header},
         {"MP3 name, text inside", "text.mp3", "ID3 but nothing follows"},
     };
-    for (const BadFileCase& c : cases) {
-        const std::string path = std::string(c.what) == "missing" ? dir.file(c.name)
-                                                                  : dir.write(c.name, c.bytes);
-        Sound sound;
-        CaptureStdout();
-        sound.load(path.c_str());
-        std::fflush(stdout);
-        EXPECT_EQ(GetCapturedStdout(), "[ERROR] could not open file\n") << c.what;
-        EXPECT_TRUE(sound.enabled) << c.what;
-        EXPECT_FALSE(sound.hasSample()) << c.what;
-        sound.play();
-        EXPECT_EQ(sound.getChannel(), soundsystem::noChannel) << c.what;
-        sound.playLooped();
-        sound.setVolume(255);
-        sound.setFrequency(22050);
-        sound.stop();
-    }
-    pause(300);
-    const std::vector<Stretch> heard = listen();
-    EXPECT_TRUE(heard.empty()) << describe(heard);
-    EXPECT_GT(Recording(heard::outputFile()).seconds(), 0.2) << "the output was written";
+    const Recording recording = hear([&] {
+        for (const BadFileCase& c : cases) {
+            const std::string path = std::string(c.what) == "missing" ? dir.file(c.name)
+                                                                      : dir.write(c.name, c.bytes);
+            Sound sound;
+            CaptureStdout();
+            sound.load(path.c_str());
+            std::fflush(stdout);
+            EXPECT_EQ(GetCapturedStdout(), "[ERROR] could not open file\n") << c.what;
+            EXPECT_TRUE(sound.enabled) << c.what;
+            EXPECT_FALSE(sound.hasSample()) << c.what;
+            sound.play();
+            EXPECT_EQ(sound.getChannel(), soundsystem::noChannel) << c.what;
+            sound.playLooped();
+            sound.setVolume(255);
+            sound.setFrequency(22050);
+            sound.stop();
+        }
+        pause(200);
+    });
+    EXPECT_TRUE(recording.stretches().empty()) << describe(recording.stretches());
+    EXPECT_GT(recording.seconds(), 0.2) << "the output was written";
 }
 
 TEST_F(SoundHeard, SecondInitKeepsTheSystemAndItsSoundsRunning) {
-    Sound music, later;
-    music.load(tone("music.wav", 441.0, 0.1).c_str());
-    later.load(tone("later.wav", 882.0, 0.3).c_str());
-    music.playLooped();
-    pause(200);
-
-    CaptureStdout();
-    EXPECT_TRUE(initSound());
-    std::fflush(stdout);
-    EXPECT_EQ(GetCapturedStdout(), "");
-    pause(200);
-    EXPECT_TRUE(soundsystem::isPlaying(music.getChannel()));
-    music.stop();
-    pause(150);
-    later.play();  // loaded before the second initSound
-    pause(450);
-
-    const std::vector<Stretch> heard = listen();
-    ASSERT_EQ(heard.size(), 2u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), 0.4, 0.1) << "the loop went on through initSound";
-    EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01);
-    EXPECT_NEAR(heard[1].length(), 0.3, 0.08);
-    EXPECT_NEAR(heard[1].tone, 882.0, 882.0 * 0.01);
+    const std::string musicFile = tone("music.wav", 441.0, 0.1);
+    const std::string laterFile = tone("later.wav", 882.0, 0.3);
+    double musicPlayed = 0.0;
+    const Recording recording = hear([&] {
+        Sound music, later;
+        music.load(musicFile.c_str());
+        later.load(laterFile.c_str());
+        const double start = watch.seconds();
+        music.playLooped();
+        pause(300);
+        CaptureStdout();
+        EXPECT_TRUE(initSound());
+        std::fflush(stdout);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        pause(300);
+        EXPECT_TRUE(soundsystem::isPlaying(music.getChannel()));
+        music.stop();
+        musicPlayed = watch.seconds() - start;
+        pause(200);
+        later.play();  // loaded before the second initSound
+        pause(400);
+    });
+    const std::vector<Stretch> heard = recording.stretches();
+    ASSERT_FALSE(heard.empty());
+    const Stretch& first = heard.front();
+    EXPECT_NEAR(recording.tone(first.start + 0.03, first.start + 0.25), 441.0, 441.0 * 0.01)
+        << "the music from before is still in the file";
+    EXPECT_GT(first.length(), musicPlayed - lengthTolerance) << "it looped through initSound";
+    EXPECT_NEAR(endingOf(recording, heard.back(), 0.2).tone, 882.0, 882.0 * 0.01)
+        << "a sample loaded before plays after";
 }
 
-// Not a SoundHeard: here the output cannot be opened. The wave writer stands for the sound
-// card; a folder where its file should go makes opening the device fail.
+// Not a SoundHeard scene: here the output cannot be opened. The wave writer stands for the
+// sound card, and a folder where its file should go makes opening the device fail.
 TEST(SoundWithoutDevice, FailedInitReportsOnceAndEveryCallIsHarmless) {
     testsupport::TempDir dir;
     const std::string good = dir.file("good.wav");
-    heard::writeTone(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 441.0, 0.5);
+    heard::writeTone(good, wav16, 22050, 1, 441.0, 0.5);
     std::filesystem::remove(heard::outputFile());
     std::filesystem::create_directory(heard::outputFile());
 

@@ -4,25 +4,6 @@
 #include <GL/freeglut.h>
 
 #include <cstdlib>
-#include <cstring>
-
-#include <dlfcn.h>
-#include <link.h>
-
-namespace {
-
-// Mesa unloads its driver when the display closes at exit, before LeakSanitizer looks:
-// the driver's own allocations then come from an "<unknown module>" that no suppression
-// can name. Pinning the loaded driver keeps its name in the reports (see scripts/lsan.supp).
-int pinDriver(dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-    return 0;
-}
-
-}  // namespace
 
 namespace testsupport {
 
@@ -41,7 +22,6 @@ bool ensureGlContext() {
     glutInitWindowSize(256, 256);
     glutCreateWindow(name);
     glewInit();
-    dl_iterate_phdr(pinDriver, nullptr);
     ready = true;
     return ready;
 }
