@@ -6,12 +6,17 @@
 #include "app/KeyEvent.h"
 #include "app/Vsync.h"
 #include "config/OptionFile.h"
+#include "game/Game.h"
+#include "menu/Menu.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+Shell::Shell() = default;
+Shell::~Shell() = default;
 
 Shell shell;
 
@@ -49,13 +54,19 @@ void openWindow(OptionFile& display, const char* title) {
 void deliverKey(const KeyEvent& event, bool pressed) {
     switch (shell.mode) {
         case AppMode::InMenu:
-            // menu: keyEvent(event, pressed)
+            shell.menu->keyEvent(event, pressed);
             break;
         case AppMode::InMatch:
-            // game: keyEvent(event, pressed) while the match is not over
+            if (!shell.game->isOver()) {
+                shell.game->keyEvent(event, pressed);
+            } else if (!pressed) {
+                returnToMenu();
+            }
             break;
     }
 }
+
+bool inMatch() { return shell.mode == AppMode::InMatch; }
 
 KeyEvent characterKey(unsigned char key) { return KeyEvent(static_cast<char>(key)); }
 KeyEvent specialKey(int key) { return KeyEvent(static_cast<int32_t>(key)); }
@@ -102,14 +113,50 @@ void reportGlslSupport(bool available) {
     }
 }
 
+void openMenu() {
+    shell.mode = AppMode::InMenu;
+    shell.menu = std::make_unique<Menu>(shell.renderSettings);
+}
+
+void startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]) {
+    shell.mode = AppMode::InMatch;
+    shell.game = std::make_unique<Game>();
+    shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings);
+    shell.game->setFrameClock(&shell.frameClock);
+    shell.frameClock.reset();
+    shell.menu.reset();
+}
+
+// The names stay the menu's own: it lives until the match is set up.
+void startMatchFromMenu() {
+    const Menu& menu = *shell.menu;
+    const int count = menu.getPlayerCount();
+    const char* roverFiles[Menu::kPlayerCount];
+    for (int i = 0; i < count; ++i) roverFiles[i] = menu.getRoverFile(i);
+    startMatch(count, menu.getMapFile(), roverFiles);
+}
+
+// `init` puts the window size back to its default; the window keeps its size, so the
+// new menu is told it again.
+void returnToMenu() {
+    shell.mode = AppMode::InMenu;
+    shell.game.reset();
+    const int width = shell.renderSettings.getWidth();
+    const int height = shell.renderSettings.getHeight();
+    shell.renderSettings.init();
+    shell.renderSettings.setWindowSize(width, height);
+    shell.menu = std::make_unique<Menu>(shell.renderSettings);
+}
+
 void onIdle() {
     switch (shell.mode) {
         case AppMode::InMatch:
             shell.frameClock.tick();
-            // game: update
+            shell.game->update();
             break;
         case AppMode::InMenu:
-            // menu: update, and in the same call the switch into a match once it is Finished
+            shell.menu->update();
+            if (shell.menu->getState() == Finished) startMatchFromMenu();
             break;
     }
     glutPostRedisplay();
@@ -118,7 +165,11 @@ void onIdle() {
 
 void onDisplay() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The active object draws here: the game while InMatch, the menu while InMenu.
+    if (inMatch()) {
+        shell.game->draw();
+    } else {
+        shell.menu->draw();
+    }
     glutSwapBuffers();
 }
 
@@ -133,15 +184,28 @@ void onKeyboardUp(unsigned char key, int, int) {
         case kEscape: quitProgram();
         case '+': shell.renderSettings.scaleLights(2.0f); break;
         case '-': shell.renderSettings.scaleLights(0.5f); break;
-        // "b" and "v" toggle the match's music and sounds during a match.
+        case 'b':
+            if (inMatch()) shell.game->toggleMusic();
+            break;
+        case 'v':
+            if (inMatch()) shell.game->toggleSounds();
+            break;
         default: break;
     }
     deliverKey(characterKey(key), false);
 }
 
 void onSpecialUp(int key, int, int) {
-    if (key == GLUT_KEY_F3) shell.renderSettings.toggleWireframe();
-    // F7 and F9 toggle the match's display lists and particles during a match.
+    switch (key) {
+        case GLUT_KEY_F3: shell.renderSettings.toggleWireframe(); break;
+        case GLUT_KEY_F7:
+            if (inMatch()) shell.game->toggleDisplayLists();
+            break;
+        case GLUT_KEY_F9:
+            if (inMatch()) shell.game->toggleParticles();
+            break;
+        default: break;
+    }
     deliverKey(specialKey(key), false);
 }
 

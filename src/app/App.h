@@ -5,19 +5,32 @@
 // and release into a KeyEvent for it.
 //
 // Global keys act on release, whatever the mode: Escape ends the program (status 0), "+"
-// and "-" make the lights twice or half as bright, F3 toggles wireframe. Apart from
-// Escape they then go on to the active object like any other key.
+// and "-" make the lights twice or half as bright, F3 toggles wireframe; during a match
+// "b", "v", F7 and F9 switch the music, the sounds, display lists and particle
+// translucency. Apart from Escape they then go on to the active object like any other key.
+//
+// The two switches: a finished menu becomes a match in the same idle call (the match is
+// built before the menu goes); a match that is over drops presses, and the next release
+// ends it and opens a new menu with the render settings read afresh.
 #pragma once
 
 #include "app/FrameClock.h"
 #include "gfx/RenderSettings.h"
 
+#include <memory>
+
+class Game;
+class Menu;
+
 enum class AppMode { InMenu, InMatch };
 
 struct Shell {
+    Shell();
+    ~Shell();
+
     AppMode mode = AppMode::InMenu;
-    // The Menu (alive exactly while InMenu) and the Game (alive exactly while InMatch)
-    // are owned here once they exist.
+    std::unique_ptr<Menu> menu;   // alive exactly while InMenu
+    std::unique_ptr<Game> game;   // alive exactly while InMatch
     RenderSettings renderSettings;
     FrameClock frameClock;  // the match's clock
     bool gameModeActive = false;
@@ -32,6 +45,17 @@ void registerCallbacks();
 // GLEW, and the shader switch off for the whole run when GLSL is missing.
 void initGlew();
 void reportGlslSupport(bool available);
+
+// The first menu, built at start-up.
+void openMenu();
+// Builds the match from the given choices, hands it the shell's clock and resets that,
+// then lets the menu go (if there is one).
+void startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]);
+// The menu is Finished: the match from its answers.
+void startMatchFromMenu();
+// The match is over and a key was released: the match goes, the render settings are read
+// again (undoing "+" and "-") and a new menu opens.
+void returnToMenu();
 
 void onIdle();
 void onDisplay();

@@ -1,26 +1,45 @@
 // Program entry: find the data, open the window, install the callbacks, prepare the
-// graphics context, then hand control to the toolkit's event loop for good.
+// graphics context, start the sound system and open the menu (or, with --match, a match),
+// then hand control to the toolkit's event loop for good.
 #include "app/App.h"
 #include "app/DataLocation.h"
+#include "app/DirectStart.h"
+#include "sound/Sound.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+void startDirectMatch(const DirectStart& start) {
+    std::vector<const char*> roverFiles;
+    for (const std::string& file : start.roverFiles) roverFiles.push_back(file.c_str());
+    startMatch(static_cast<int>(roverFiles.size()), start.levelFile.c_str(), roverFiles.data());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Messages are console lines: let each one out as it is printed, also into a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    const DirectStart direct = takeDirectStart(argc, argv);
     enterDataHome();
     initWindow(&argc, argv);
     registerCallbacks();
     shell.renderSettings.init();
     initGlew();
     shell.mode = AppMode::InMenu;
-    // The sound system starts here, before the first menu is built.
-    // The first Menu is built here with shell.renderSettings.
+    initSound();
+    if (direct.valid) {
+        startDirectMatch(direct);
+    } else {
+        openMenu();
+    }
 
     glutMainLoop();
-    // Should the loop ever return, the sound system closes here.
+    closeSound();
     return 0;
 }

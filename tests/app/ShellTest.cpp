@@ -5,6 +5,8 @@
 #include "app/DataLocation.h"
 #include "app/GlErrorReport.h"
 #include "app/Vsync.h"
+#include "game/Game.h"
+#include "menu/Menu.h"
 
 #include "support/GlContext.h"
 #include "support/ScopedWorkingDir.h"
@@ -84,6 +86,9 @@ TEST(GlErrorReport, TwoErrorsOfOneFrameComeOutOnTwoCalls) {
 // until it is fetched, so one error per frame is what can be raised here.)
 TEST(GlErrorReport, IdleReportsARealDriverError) {
     REQUIRE_GL();
+    shell.game.reset();
+    shell.mode = AppMode::InMenu;
+    if (!shell.menu) openMenu();
     while (glGetError() != GL_NO_ERROR) {
     }
     glEnable(0x1234);
@@ -115,8 +120,10 @@ protected:
     void SetUp() override {
         REQUIRE_GL();
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        shell.game.reset();
         shell.mode = AppMode::InMenu;
         shell.renderSettings.init();
+        if (!shell.menu) openMenu();
     }
 };
 
@@ -149,6 +156,20 @@ TEST_F(ShellKeys, OtherKeysLeaveTheSettingsAlone) {
     for (int key : {GLUT_KEY_F7, GLUT_KEY_F9, GLUT_KEY_UP, GLUT_KEY_F4}) onSpecialUp(key, 0, 0);
     EXPECT_FLOAT_EQ(light0Ambient()[0], 0.4f);
     EXPECT_EQ(polygonModeFront(), GL_FILL);
+}
+
+// In the menu "b", "v", F7 and F9 are ordinary keys: pressed, they leave the title.
+TEST_F(ShellKeys, MatchKeysReachTheMenuAsOrdinaryKeys) {
+    const std::function<void()> presses[] = {
+        [] { onKeyboard('b', 0, 0); }, [] { onKeyboard('v', 0, 0); },
+        [] { onSpecial(GLUT_KEY_F7, 0, 0); }, [] { onSpecial(GLUT_KEY_F9, 0, 0); }};
+    for (const auto& press : presses) {
+        shell.menu.reset();
+        openMenu();
+        for (int i = 0; i < Menu::kCountdown; ++i) shell.menu->update();
+        press();
+        EXPECT_EQ(shell.menu->getState(), MapSelect);
+    }
 }
 
 TEST_F(ShellKeys, ReshapeSetsTheWindowSize) {

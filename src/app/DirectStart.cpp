@@ -1,0 +1,55 @@
+#include "app/DirectStart.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+const char* const kOption = "--match";
+
+bool isOption(const char* argument) { return argument[0] == '-'; }
+
+// Names that exist from the start folder become absolute: the game changes into its
+// data home before the match is built.
+std::string fromStartFolder(const char* name) {
+    std::error_code error;
+    const std::filesystem::path path(name);
+    if (path.is_relative() && std::filesystem::exists(path, error)) {
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        if (!error) return absolute.string();
+    }
+    return name;
+}
+
+void removeArguments(int& argc, char** argv, int from, int count) {
+    for (int i = from; i + count <= argc; ++i) argv[i] = argv[i + count];
+    argc -= count;
+}
+
+}  // namespace
+
+DirectStart takeDirectStart(int& argc, char** argv) {
+    DirectStart start;
+    int at = 1;
+    while (at < argc && std::strcmp(argv[at], kOption) != 0) ++at;
+    if (at >= argc) return start;
+
+    start.requested = true;
+    int end = at + 1;
+    while (end < argc && !isOption(argv[end])) ++end;
+    const int names = end - at - 1;
+    if (names >= 1) start.levelFile = fromStartFolder(argv[at + 1]);
+    for (int i = at + 2; i < end; ++i) start.roverFiles.push_back(fromStartFolder(argv[i]));
+    removeArguments(argc, argv, at, end - at);
+
+    const int rovers = static_cast<int>(start.roverFiles.size());
+    start.valid = names >= 2 && rovers <= kMaxDirectStartRovers;
+    if (!start.valid) {
+        std::printf("--match needs a level file and 1 to %d rover files, for example\n"
+                    "  --match data/level_dunes.opt data/rover_buggy.opt data/rover_scout.opt\n"
+                    "starting with the menu\n",
+                    kMaxDirectStartRovers);
+    }
+    return start;
+}

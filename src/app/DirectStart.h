@@ -1,0 +1,26 @@
+// Starting straight into a match, for trying maps and rovers and for tests:
+//   rover-rumble --match <level file> <rover file> [<rover file> ...]
+// with one to four rover files, one per player in player order. The option and its file
+// names are taken out of the argument list before the toolkit sees it. After that match
+// the game goes on to the menu as after any other.
+//
+// A file name that exists from the folder the game was started in is taken from there;
+// any other name is looked up from the game's data home, like the names in data/maps.opt.
+// A malformed request is reported and the game starts with the menu.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DirectStart {
+    bool requested = false;   // "--match" was given, well formed or not
+    bool valid = false;       // a level file and 1 to 4 rover files
+    std::string levelFile;
+    std::vector<std::string> roverFiles;
+};
+
+constexpr int kMaxDirectStartRovers = 4;
+
+// Removes "--match" and the file names after it (up to the next argument starting with
+// "-") from argc/argv and returns what they asked for.
+DirectStart takeDirectStart(int& argc, char** argv);

@@ -1,0 +1,118 @@
+// The menu before every match: a title screen, the choice of a map with a turning preview
+// of its terrain, and the choice of a rover per player with a turning preview of each.
+// Both players steer it with three of their match keys (left, right, action) from their
+// controls files. Only presses count; there is no way back to an earlier screen, and a
+// player who has confirmed a rover is no longer listened to. When every player has
+// confirmed, the menu is Finished and the shell builds the match from its answers.
+//
+// The lists come from data/maps.opt and data/rovers.opt; each list's cursor is the
+// current choice, and browsing wraps round at both ends. A list without entries leaves
+// nothing to choose: the menu says so on the console and can then never finish.
+#pragma once
+
+#include "app/FrameClock.h"
+#include "app/KeyEvent.h"
+#include "sound/Sound.h"
+
+#include <memory>
+
+class OptionFile;
+class RenderSettings;
+class Rover;
+class Terrain;
+
+enum MenuState { Finished = 0, Title = 1, MapSelect = 2, RoverSelect = 3 };
+
+// A rectangle in window pixels, origin in the lower-left corner.
+struct MenuRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+class Menu {
+public:
+    static constexpr int kPlayerCount = 2;
+    static constexpr int kCountdown = 200;   // idle calls before the title takes a key
+
+    enum MenuKey { LeftKey = 0, RightKey = 1, ActionKey = 2 };
+
+    // The clock source is the toolkit's clock; checks pass their own to control the turning.
+    explicit Menu(RenderSettings& renderSettings,
+                  FrameClock::ClockSource clockSource = &FrameClock::toolkitClock);
+    ~Menu();
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+
+    void update();
+    void keyEvent(const KeyEvent& event, bool pressed);
+    void draw();   // MenuDraw.cpp
+
+    MenuState getState() const { return state; }
+    int getPlayerCount() const { return playerCount; }
+    const char* getMapFile() const;
+    const char* getRoverFile(int player) const;
+
+    // Read access for checks.
+    int getCountdown() const { return countdown; }
+    float getAngle() const { return angle; }
+    bool isConfirmed(int player) const { return confirmed[player]; }
+    Terrain* getPreviewTerrain() const { return previewTerrain.get(); }
+    Rover* getPreviewRover(int player) const { return previewRovers[player].get(); }
+    const KeyEvent& getMenuKey(int player, MenuKey key) const { return menuKeys[player][key]; }
+    const Sound& getMusic() const { return music; }
+    // 0 title, 1 map screen, 2 rover screen, 3 rover frame, 4 player label, 5-8 numbers 1-4.
+    unsigned int getTexture(int slot) const { return textures[slot]; }
+
+    // Drawing building blocks (MenuDraw.cpp).
+    void setOverlayView() const;
+    void setPreviewView(int x, int y, int w, int h) const;
+    void drawQuad(int x, int y, int w, int h, float z, unsigned int texture) const;
+    void drawTitle() const;
+    void drawMapSelection() const;
+    void drawRoverSelection() const;
+
+    // Layout: the map preview on a 1024 x 768 design grid scaled to the window, and the
+    // rover screen's rows in fractions of the window, row 0 at the bottom.
+    static MenuRect mapPreviewRect(int width, int height);
+    struct RoverRow {
+        MenuRect label;
+        MenuRect number;
+        MenuRect frame;
+    };
+    static RoverRow roverRow(int width, int height, int playerCount, int row);
+
+private:
+    enum TextureSlot {
+        TitleTexture, MapScreenTexture, RoverScreenTexture, RoverFrameTexture, PlayerLabelTexture,
+        NumberTexture1, TextureCount = NumberTexture1 + 4
+    };
+
+    void openRoverList(int player);
+    void readMenuKeys(int player);
+    void loadTextures();
+    void mapScreenKey(const KeyEvent& event);
+    void roverScreenKey(const KeyEvent& event);
+    void selectMap(int step);
+    void selectRover(int player, int step);
+    void buildPreviewTerrain();
+    void buildPreviewRover(int player);
+    static bool stepCursor(OptionFile& list, int step);
+
+    RenderSettings* renderSettings;
+    std::unique_ptr<Terrain> previewTerrain;
+    std::unique_ptr<Rover> previewRovers[kPlayerCount];
+    std::unique_ptr<OptionFile> mapList;
+    std::unique_ptr<OptionFile> roverLists[kPlayerCount];
+    FrameClock clock;
+    Sound music;
+    MenuState state = Title;
+    int playerCount = kPlayerCount;
+    KeyEvent menuKeys[kPlayerCount][3];
+    unsigned int textures[TextureCount] = {};
+    float lightPosition[4] = {4, 4, 1, 0};
+    float angle = 0;
+    bool confirmed[kPlayerCount] = {};
+    int countdown = kCountdown;
+};

@@ -1,0 +1,163 @@
+// The menu's screens: full-window pictures drawn as textured rectangles in pixel
+// coordinates, and the turning previews drawn into sub-viewports under a fixed camera.
+// The map screen is laid out on a 1024 x 768 grid and stretched with the window (its
+// aspect is not kept); the rover screen is laid out in fractions of the window. Pixel
+// values are truncated toward zero.
+//
+// On leaving, the viewport and matrices are those of the last view set, blending is off
+// and texturing and light 0 are on; the rover screen also leaves the depth test on.
+#include "menu/Menu.h"
+
+#include "gfx/RenderSettings.h"
+#include "rover/Rover.h"
+#include "terrain/Terrain.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+namespace {
+
+int pixels(float value) { return static_cast<int>(value); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- layout
+
+MenuRect Menu::mapPreviewRect(int width, int height) {
+    const float w = static_cast<float>(width) / 1024.0f;
+    const float h = static_cast<float>(height) / 768.0f;
+    return {pixels(w * 250), pixels(h * 150), pixels(w * 700), pixels(h * 350)};
+}
+
+Menu::RoverRow Menu::roverRow(int width, int height, int players, int row) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float r = h * 0.7f / static_cast<float>(players);
+    const float bottom = h * 0.15f + static_cast<float>(row) * r;
+    RoverRow layout;
+    layout.label = {pixels(w * 0.1f), pixels(bottom + r * 0.3f), pixels(w * 0.2f), pixels(r * 0.2f)};
+    layout.number = {pixels(w * 0.31f), pixels(bottom + r * 0.3f), pixels(w * 0.05f), pixels(r * 0.2f)};
+    layout.frame = {pixels(w * 0.4f), pixels(bottom), pixels(w * 0.5f), pixels(r * 0.9f)};
+    return layout;
+}
+
+// ---------------------------------------------------------------- building blocks
+
+void Menu::setOverlayView() const {
+    const int width = renderSettings->getWidth();
+    const int height = renderSettings->getHeight();
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, width, 0, height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The light is given after the camera, so it is a fixed direction in preview space.
+void Menu::setPreviewView(int x, int y, int w, int h) const {
+    glViewport(x, y, w, h);
+    glLoadIdentity();
+    gluLookAt(0, 35, 20, 0, 0, 0, 0, 0, 1);
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40, static_cast<double>(w) / static_cast<double>(h), 1, 70);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// Full emission shows the texture at its own brightness whatever the light does.
+void Menu::drawQuad(int x, int y, int w, int h, float z, unsigned int texture) const {
+    static const GLfloat kFullEmission[4] = {1, 1, 1, 0};
+    glMaterialfv(GL_FRONT, GL_EMISSION, kFullEmission);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_LIGHT0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    const float left = static_cast<float>(x);
+    const float right = static_cast<float>(x + w);
+    const float bottom = static_cast<float>(y);
+    const float top = static_cast<float>(y + h);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 0);
+    glVertex3f(left, bottom, z);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(1, 0);
+    glVertex3f(right, bottom, z);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(1, 1);
+    glVertex3f(right, top, z);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 1);
+    glVertex3f(left, top, z);
+    glEnd();
+
+    glEnable(GL_LIGHT0);
+    glDisable(GL_BLEND);
+}
+
+// ---------------------------------------------------------------- screens
+
+void Menu::draw() {
+    switch (state) {
+        case Title: drawTitle(); break;
+        case MapSelect: drawMapSelection(); break;
+        case RoverSelect: drawRoverSelection(); break;
+        case Finished: break;
+    }
+}
+
+void Menu::drawTitle() const {
+    setOverlayView();
+    drawQuad(0, 0, renderSettings->getWidth(), renderSettings->getHeight(), 0, textures[TitleTexture]);
+}
+
+// The picture lies at depth 0 of the overlay, in front of the whole preview: the terrain
+// shows only where the picture is transparent.
+void Menu::drawMapSelection() const {
+    const int width = renderSettings->getWidth();
+    const int height = renderSettings->getHeight();
+    const MenuRect view = mapPreviewRect(width, height);
+    setPreviewView(view.x, view.y, view.width, view.height);
+    if (previewTerrain && previewTerrain->getSize() > 0) {
+        glRotatef(angle, 0, 0, 1);
+        const float scale = 50.0f / previewTerrain->getSize();
+        glScalef(scale, scale, scale);
+        previewTerrain->draw();
+    }
+    setOverlayView();
+    drawQuad(0, 0, width, height, 0, textures[MapScreenTexture]);
+}
+
+// The rectangles are drawn without the depth test and leave the depth buffer clear, so
+// the rovers are depth-tested only among themselves. Player 0 is the top row.
+void Menu::drawRoverSelection() const {
+    const int width = renderSettings->getWidth();
+    const int height = renderSettings->getHeight();
+    glDisable(GL_DEPTH_TEST);
+    setOverlayView();
+    drawQuad(0, 0, width, height, 0, textures[RoverScreenTexture]);
+    for (int row = 0; row < playerCount; ++row) {
+        const int player = playerCount - 1 - row;
+        const RoverRow layout = roverRow(width, height, playerCount, row);
+        const MenuRect& label = layout.label;
+        const MenuRect& number = layout.number;
+        const MenuRect& frame = layout.frame;
+        drawQuad(label.x, label.y, label.width, label.height, 0.1f, textures[PlayerLabelTexture]);
+        drawQuad(number.x, number.y, number.width, number.height, 0.1f, textures[NumberTexture1 + player]);
+        drawQuad(frame.x, frame.y, frame.width, frame.height, 0.1f, textures[RoverFrameTexture]);
+    }
+    glEnable(GL_DEPTH_TEST);
+
+    for (int row = 0; row < playerCount; ++row) {
+        const int player = playerCount - 1 - row;
+        const MenuRect frame = roverRow(width, height, playerCount, row).frame;
+        setPreviewView(frame.x, frame.y, frame.width, frame.height);
+        if (!confirmed[player]) glRotatef(angle, 0, 0, 1);
+        glScalef(12, 12, 12);
+        if (previewRovers[player]) previewRovers[player]->draw();
+    }
+}

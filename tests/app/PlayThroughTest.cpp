@@ -1,0 +1,232 @@
+// The real game played through on a private X display with xdotool: the menu's screens
+// with the shipped data into a match, and a match that ends going back to the menu.
+// Every screen is captured (import) and compared with the pictures it should show.
+#include "ChildProcess.h"
+#include "DataFolder.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using testsupport::TempDir;
+
+const std::string kGame = ROVER_TEST_BINARY_DIR "/rover-rumble";
+const std::string kData = ROVER_RUMBLE_SOURCE_DIR "/data/";
+
+// The map preview and the rover frames on the 1024 x 768 window, in image rows from the top.
+const std::string kMapPreview = "700x350+250+268";
+const std::string kUpperFrame = "512x241+409+268";
+const std::string kLowerFrame = "512x241+409+536";
+// The screens' headings above the previews.
+const std::string kMapHeading = "1024x200+0+0";
+const std::string kRoverHeading = "1024x95+0+0";
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A flat 32 x 32 map for two, with an item lying at each start position: taken at once,
+// used with the action key, spawned again on the spot.
+void writeFlatMap(DataFolder& folder) {
+    std::ostringstream height;
+    height << "flat\nheights\nvertices 64\nc[column row height] n[normal]\n\n";
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) height << "c[" << column << " " << row << " 0] n[0 0 1]\n";
+    folder.write("flat_height.txt", height.str());
+    folder.write("flat.opt",
+                 "flat test level\n\nsize:[f:32]\nhightfactor:[f:1]\ntiles in x:[i:7]\ntiles in y:[i:7]\n"
+                 "terrainfile:[s:data/flat_height.txt]\nmaxplayercount:[i:2]\n"
+                 "p0x:[f:2]\np0y:[f:4]\np0z:[f:0]\np1x:[f:6]\np1y:[f:4]\np1z:[f:0]\n"
+                 "itemspam:[i:2]\n"
+                 "i0x:[f:2]\ni0y:[f:4]\ni0z:[f:0.5]\ni1x:[f:6]\ni1y:[f:4]\ni1z:[f:0.5]\n");
+}
+
+class PlayThrough : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(x.name().empty()) << "Xvfb did not start"; }
+
+    void start(const std::string& cwd, std::vector<std::string> arguments = {}) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
+        arguments.insert(arguments.begin(), kGame);
+        game = std::make_unique<ChildProcess>(arguments, cwd,
+                                              std::vector<std::string>{"DISPLAY=" + x.name(), asanOptions,
+                                                                       "ALSOFT_DRIVERS=null"},
+                                              scratch.file("game.out"));
+        std::string id;
+        pollUntil(kStartupTimeoutMs, [&] {
+            id = sh("xdotool search --name 'rover-rumble$'");
+            return !id.empty() || !game->running();
+        });
+        window = id.substr(0, id.find('\n'));
+        ASSERT_FALSE(window.empty()) << game->output();
+        sh("xdotool windowfocus --sync " + window);
+    }
+
+    // A shell command line on the private display; its output with errors, from the last
+    // command.
+    std::string sh(const std::string& commands) {
+        return x.run("export DISPLAY=" + x.name() + "; " + commands + " 2>&1; true");
+    }
+
+    // One press and one release, then time for a few frames.
+    void tap(const std::string& key) {
+        sh("xdotool keydown " + key + "; sleep 0.15; xdotool keyup " + key + "; sleep 0.6");
+    }
+
+    // With ROVER_SHOTS set to a folder, the screenshots are kept there to be looked at.
+    std::string shot(const std::string& name) {
+        const std::string file = scratch.file(name + ".png");
+        sh("import -window " + window + " " + file);
+        const char* keep = std::getenv("ROVER_SHOTS");
+        if (keep && *keep) sh("cp " + file + " " + keep + "/");
+        return file;
+    }
+
+    // A shipped picture as it fills the 1024 x 768 window (its rows are stored bottom first).
+    std::string reference(const std::string& picture) {
+        const std::string file = scratch.file("ref-" + picture + ".png");
+        sh("convert " + kData + picture + ".tga -flip -resize '1024x768!' " + file);
+        return file;
+    }
+
+    // Normalised root-mean-square difference of the same region of two images, 0 to 1.
+    double difference(const std::string& a, const std::string& b, const std::string& region = "1024x768+0+0") {
+        const std::string out = sh("compare -metric RMSE '" + a + "[" + region + "]' '" + b + "[" + region + "]' null:");
+        std::smatch m;
+        if (!std::regex_search(out, m, std::regex(R"(\(([0-9.e+-]+)\))"))) return -1;
+        return std::stod(m[1]);
+    }
+
+    // Standard deviation of the grey values in a region, 0 to 1: 0 for a plain colour.
+    double spread(const std::string& image, const std::string& region) {
+        const std::string out =
+            sh("convert '" + image + "[" + region + "]' -colorspace Gray -format '%[fx:standard_deviation]' info:");
+        try {
+            return std::stod(out);
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    int exitStatus() {
+        int status = -2;
+        EXPECT_TRUE(game->waitForExit(kStartupTimeoutMs, &status)) << "still running";
+        return status;
+    }
+
+    TempDir scratch;
+    PrivateDisplay x{scratch.path()};
+    std::unique_ptr<ChildProcess> game;
+    std::string window;
+};
+
+TEST_F(PlayThrough, MenuScreensWithTheShippedDataLeadIntoAMatch) {
+    start(ROVER_RUMBLE_SOURCE_DIR);
+    sh("sleep 2");
+    const std::string title = shot("1-title");
+    EXPECT_LT(difference(title, reference("title")), 0.06) << "the title picture fills the window";
+
+    tap("x");
+    std::string map = shot("2-map-dunes");
+    const std::string mapPicture = reference("menuterrain");
+    EXPECT_LT(difference(map, mapPicture, kMapHeading), 0.06) << "the map screen's heading";
+    EXPECT_GT(spread(map, kMapPreview), 0.03) << "a terrain under the picture";
+    EXPECT_GT(difference(map, mapPicture, kMapPreview), 0.1);
+
+    // Right, right (player 1), left, left, and left once more from the first map: the last.
+    const char* const browse[] = {"Right", "d", "Left", "a", "Left"};
+    int step = 3;
+    for (const char* key : browse) {
+        tap(key);
+        const std::string next = shot(std::to_string(step++) + "-map-" + key);
+        EXPECT_LT(difference(next, mapPicture, kMapHeading), 0.06) << key;
+        EXPECT_GT(difference(next, map, kMapPreview), 0.02) << "the preview did not change on " << key;
+        map = next;
+    }
+
+    tap("space");
+    const std::string rovers = shot("8-rovers");
+    const std::string roverPicture = reference("menurover");
+    EXPECT_LT(difference(rovers, roverPicture, kRoverHeading), 0.06) << "the rover screen's heading";
+    EXPECT_GT(difference(rovers, roverPicture, kUpperFrame), 0.05) << "player 0's rover";
+    EXPECT_GT(difference(rovers, roverPicture, kLowerFrame), 0.05) << "player 1's rover";
+
+    tap("Right");
+    tap("Next");
+    tap("a");
+    const std::string chosen = shot("9-rovers-chosen");
+    EXPECT_GT(difference(chosen, rovers, kUpperFrame), 0.02) << "player 0 took the next rover";
+    EXPECT_GT(difference(chosen, rovers, kLowerFrame), 0.02) << "player 1 took the previous rover";
+    tap("space");
+    sh("sleep 2");
+    const std::string match = shot("10-match");
+    EXPECT_GT(difference(match, rovers), 0.1) << "the match replaced the menu";
+    EXPECT_GT(spread(match, "1024x384+0+0"), 0.03) << "player 0's view";
+    EXPECT_GT(spread(match, "1024x384+0+384"), 0.03) << "player 1's view";
+    const std::string console = game->output();
+    EXPECT_EQ(countOf(console, "new model data/scout.ms3d"), 1) << console;
+    EXPECT_EQ(countOf(console, "new model data/crawler.ms3d"), 1) << console;
+
+    sh("xdotool keydown Up; sleep 2");
+    const std::string driven = shot("11-match-driven");
+    sh("xdotool keyup Up; sleep 0.3");
+    EXPECT_GT(difference(driven, match, "1024x384+0+0"), 0.02) << "player 0's view moved";
+    EXPECT_TRUE(game->running());
+
+    tap("Escape");
+    EXPECT_EQ(exitStatus(), 0) << game->output();
+}
+
+// Items at the start positions and the action keys pressed now and then: a winner within
+// seconds, the end five seconds later, and the next release opens the menu, which then
+// starts a second match.
+TEST_F(PlayThrough, DirectStartMatchEndsAndTheNextReleaseOpensTheMenu) {
+    DataFolder folder;
+    writeFlatMap(folder);
+    folder.write("maps.opt", "maps\nwritten by a test\nmap:[s:data/flat.opt]\nmap:[s:data/level_dunes.opt]\n");
+    start(folder.path(), {"--match", "data/flat.opt", "data/rover_buggy.opt", "data/rover_buggy.opt"});
+    tap("plus");
+    tap("plus");
+    const bool won = pollUntil(120000, [&] {
+        sh("xdotool key Next space");
+        return game->output().find("GAME OVER") != std::string::npos || !game->running();
+    });
+    ASSERT_TRUE(won) << game->output();
+    shot("1-winner");
+    sh("sleep 6");
+    shot("2-over");
+    sh("xdotool keydown x; sleep 0.5");
+    EXPECT_GT(difference(shot("3-pressed"), reference("title")), 0.1) << "a press after the end returned";
+    sh("xdotool keyup x; sleep 1");
+    const std::string title = shot("4-title-again");
+    EXPECT_LT(difference(title, reference("title")), 0.06) << "the release opened the menu";
+
+    sh("sleep 2");
+    tap("x");
+    const std::string map = shot("5-map");
+    EXPECT_LT(difference(map, reference("menuterrain"), kMapHeading), 0.06);
+    EXPECT_GT(spread(map, kMapPreview), 0.01) << "the flat map's preview";
+    tap("space");
+    tap("Next");
+    tap("space");
+    sh("sleep 2");
+    shot("6-second-match");
+    EXPECT_EQ(countOf(game->output(), "new model data/buggy.ms3d"), 2) << "a second match started";
+    EXPECT_TRUE(game->running());
+    tap("Escape");
+    EXPECT_EQ(exitStatus(), 0) << game->output();
+}
+
+}  // namespace
