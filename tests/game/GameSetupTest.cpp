@@ -14,7 +14,7 @@
 
 namespace {
 
-using gametest::MatchTest;
+using GameSetupTest = gametest::GameFixture;
 namespace fs = std::filesystem;
 
 // A working folder whose data/ shows the real files, except the controls files given.
@@ -33,7 +33,7 @@ public:
     }
 };
 
-TEST_F(MatchTest, ControlsAreBoundByTheirPositionInTheFile) {
+TEST_F(GameSetupTest, ControlsAreBoundByTheirPositionInTheFile) {
     ControlsFolder folder(dir, {
         {0, "a:[i:101]\nb:[c:w]\nwhatever:[i:100]\nright:[c:D]\nx:[c:space]\ny:[i:105]\nz:[c:j]\n"},
         {1, "one:[c:q]\n// a comment line is no entry\ntwo:[i:7]\n"},
@@ -61,7 +61,7 @@ TEST_F(MatchTest, ControlsAreBoundByTheirPositionInTheFile) {
     }
 }
 
-TEST_F(MatchTest, ShippedControlsGiveEveryPlayerSevenKeys) {
+TEST_F(GameSetupTest, ShippedControlsGiveEveryPlayerSevenKeys) {
     auto game = setUp(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}));
     EXPECT_TRUE(game->getPlayer(0)->getBinding(0).matches(KeyEvent(int32_t(101))));  // up arrow: forward
     for (int p = 0; p < 2; ++p)
@@ -82,7 +82,7 @@ int touching(const Rover& a, const Rover& b) {
     return contacts;
 }
 
-TEST_F(MatchTest, TooManyPlayersForTheMapIsSaidOnceAndTheExtraOnesStartBeside) {
+TEST_F(GameSetupTest, TooManyPlayersForTheMapIsSaidOnceAndTheExtraOnesStartBeside) {
     struct Case {
         int players;
         std::vector<gametest::Point> starts;
@@ -106,7 +106,7 @@ TEST_F(MatchTest, TooManyPlayersForTheMapIsSaidOnceAndTheExtraOnesStartBeside) {
     }
 }
 
-TEST_F(MatchTest, EachRoverStartsAtItsOwnPositionWithItsOwnLight) {
+TEST_F(GameSetupTest, EachRoverStartsAtItsOwnPositionWithItsOwnLight) {
     auto game = setUp(3, gametest::flatLevel(dir, {{4, 8, 0.5f}, {12, 8, 1}, {8, 2, 0}}, {}));
     const Vec3 world[3] = {{-8, 0, 0.25f}, {8, 0, 0.5f}, {0, 12, 0}};
     const GLenum lights[3] = {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3};
@@ -120,7 +120,7 @@ TEST_F(MatchTest, EachRoverStartsAtItsOwnPositionWithItsOwnLight) {
     }
 }
 
-TEST_F(MatchTest, EveryItemPointHoldsOneItemInTheLevelsOrder) {
+TEST_F(GameSetupTest, EveryItemPointHoldsOneItemInTheLevelsOrder) {
     const std::vector<gametest::Point> points = {{2, 2, 1}, {13, 2, 1}, {8, 8, 2}, {2, 13, 1}};
     auto game = setUp(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, points));
     const Terrain& terrain = *game->getTerrain();
@@ -145,7 +145,7 @@ std::map<ALuint, float> playingGains() {
     return gains;
 }
 
-TEST_F(MatchTest, AfterSetupTheMusicPlaysAndTheSwitchesAreOn) {
+TEST_F(GameSetupTest, AfterSetupTheMusicPlaysAndTheSwitchesAreOn) {
     auto game = setUp(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}));
     EXPECT_TRUE(game->isMusicOn());
     EXPECT_TRUE(game->soundsOn);
@@ -164,7 +164,7 @@ TEST_F(MatchTest, AfterSetupTheMusicPlaysAndTheSwitchesAreOn) {
     EXPECT_FLOAT_EQ(stopped[0], 100.0f / 255);
 }
 
-TEST_F(MatchTest, EveryShippedMapMakesAMatchThatSteps) {
+TEST_F(GameSetupTest, EveryShippedMapMakesAMatchThatSteps) {
     for (const char* level : {"data/level_crater.opt", "data/level_dunes.opt", "data/level_mesa.opt"}) {
         SCOPED_TRACE(level);
         std::string output;
@@ -183,7 +183,7 @@ TEST_F(MatchTest, EveryShippedMapMakesAMatchThatSteps) {
 }
 
 // A rover whose model would not load has no bodies; the match is built and runs anyway.
-TEST_F(MatchTest, ARoverWithoutBodiesDoesNotStopTheMatch) {
+TEST_F(GameSetupTest, ARoverWithoutBodiesDoesNotStopTheMatch) {
     std::string description;
     {
         FILE* f = std::fopen("data/rover_buggy.opt", "rb");
@@ -202,7 +202,7 @@ TEST_F(MatchTest, ARoverWithoutBodiesDoesNotStopTheMatch) {
 }
 
 // With shaders on or off, the match terrain leaves every player's headlight switched on.
-TEST_F(MatchTest, TheMatchTerrainSwitchesThePlayersLightsBackOn) {
+TEST_F(GameSetupTest, TheMatchTerrainSwitchesThePlayersLightsBackOn) {
     for (bool shaders : {false, true}) {
         settings.setShaders(shaders);
         auto game = setUp(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}));
@@ -219,7 +219,7 @@ TEST_F(MatchTest, TheMatchTerrainSwitchesThePlayersLightsBackOn) {
 
 // Teardown releases everything, also items in play, items taken out of play and geometry
 // given up in a pass that was never flushed (the sanitizer build checks for leaks).
-TEST_F(MatchTest, TeardownReleasesEverythingTheMatchMade) {
+TEST_F(GameSetupTest, TeardownReleasesEverythingTheMatchMade) {
     auto game = setUp(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {{4, 8, 1}, {12, 8, 1}, {8, 8, 1}}));
     ASSERT_EQ(game->getItemCount(), 3);
     for (int i = 0; i < 50; ++i) game->update();

@@ -10,7 +10,7 @@
 
 namespace {
 
-using gametest::MatchTest;
+using gametest::GameFixture;
 
 TEST(GameStepsForFrame, OneStepPerFiveMillisecondsFromOneToFive) {
     const struct {
@@ -67,7 +67,7 @@ private:
     const std::map<dGeomID, std::string>& names;
 };
 
-class GameStepTest : public MatchTest {
+class GameStepTest : public GameFixture {
 protected:
     // A match on the flat map with the given players and no level items, and a clock that
     // reports `frameTime` on every tick.

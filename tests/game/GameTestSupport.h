@@ -57,7 +57,7 @@ inline std::string flatLevel(const testsupport::TempDir& dir, const std::vector<
 inline const char* const kRovers[4] = {"data/rover_buggy.opt", "data/rover_scout.opt", "data/rover_crawler.opt",
                                        "data/rover_buggy.opt"};
 
-class MatchTest : public ::testing::Test {
+class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL();

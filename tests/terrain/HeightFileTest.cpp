@@ -13,11 +13,11 @@ float flat(int, int) { return 2; }
 float bumpy(int column, int row) { return float((column * 7 + row * 3) % 5) - 1.5f; }
 
 std::string levelFor(const testsupport::TempDir& dir, const std::string& heightText, int tilesX = 3, int tilesY = 3) {
-    mapfiles::Level spec;
-    spec.tilesX = tilesX;
-    spec.tilesY = tilesY;
-    spec.terrainfile = dir.write("height.txt", heightText);
-    return dir.write("level.opt", mapfiles::levelText(spec));
+    mapfiles::Level layout;
+    layout.tilesX = tilesX;
+    layout.tilesY = tilesY;
+    layout.terrainfile = dir.write("height.txt", heightText);
+    return dir.write("level.opt", mapfiles::levelText(layout));
 }
 
 const char kHeader[] = "title\ncomment\nvertices 4\ncomment\n\n";
@@ -149,10 +149,10 @@ TEST_F(TerrainTest, BrokenHeightFilesLeaveTheMapWithoutGround) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.text.empty() && c.message ? dir.file("none.txt") : dir.write(std::string(c.name) + ".txt", c.text);
-        mapfiles::Level spec;
-        spec.terrainfile = path;
+        mapfiles::Level layout;
+        layout.terrainfile = path;
         std::string output;
-        auto terrain = load(dir.write("level.opt", mapfiles::levelText(spec)), &output);
+        auto terrain = load(dir.write("level.opt", mapfiles::levelText(layout)), &output);
         EXPECT_NE(output.find("\"" + path + "\""), std::string::npos) << output;
         if (c.message) {
             EXPECT_NE(output.find(c.message), std::string::npos) << output;
