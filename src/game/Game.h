@@ -10,6 +10,7 @@
 // geometries of a pair with those sub-spaces.
 #pragma once
 
+#include "game/Vec3.h"
 #include "sound/Sound.h"
 
 #include <ode/ode.h>
@@ -86,6 +87,11 @@ public:
     bool soundsOn = true;
 
 private:
+    void createPhysics();
+    void addPlayer(int index, const char* roverFile);
+    void bindControls(Player& player, int index);
+    Vec3 startPositionFor(int index, float roverSize) const;
+    void step();
     void flushDiscarded();
 
     int playerCount = 0;

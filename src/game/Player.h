@@ -47,6 +47,10 @@ public:
     GLuint getEnergyTexture(int points) const { return energyTextures[points]; }
 
 private:
+    void loadHudTextures();
+    void control(int binding, bool pressed);
+    void announceGameOver() const;
+
     Game* game;
     std::unique_ptr<Rover> rover;
     KeyEvent bindings[kBindingCount];

@@ -5,13 +5,17 @@
 // player, whoever used it.
 //
 // Every item keeps its one geometry in a simple space of its own inside the match's space;
-// that space is how the match, the rovers and the other items recognise it.
+// that space is how the match, the rovers and the other items recognise it. A released
+// body leaves its geometry and space to the match, which destroys them after the collision
+// pass; the next body gets a new geometry and a new space.
 #pragma once
 
 #include "game/Vec3.h"
 #include "sound/Sound.h"
 
 #include <ode/ode.h>
+
+#include <memory>
 
 class Game;
 class Model;
@@ -41,12 +45,35 @@ public:
     int isArmed() const { return armed; }
     dSpaceID getSpace() const { return space; }
     dBodyID getBody() const { return body; }
+    dGeomID getGeom() const { return geom; }
     const Vec3& getSpawnPoint() const { return spawnPoint; }
     int getDamage() const { return damage; }
+    Model* getModel() const { return model; }
+    Model* getArmedModel() const { return armedModel; }
     Sound& getSound() { return sound; }
     Sound& getCrashSound() { return crashSound; }
 
+    // Four draws of dRandReal, in the order the game has always used them.
+    static void randomRotation(dMatrix3 R);
+
 protected:
+    // Looks the model up in the match's cache or loads "data/<name>.ms3d" into the field;
+    // false (after the error box) when the file would not load.
+    bool obtainModel(const char* name, Model*& field);
+    // The shared body part of createBody: position, rotation, no user data.
+    void createBareBody(float x, float y, float z, const dMatrix3 R);
+    // Attaches the geometry (made in no space) to the body and gives it a new simple space
+    // of its own inside the match's space.
+    void attachGeometry(dGeomID newGeom);
+    // Destroys the body and hands geometry and space to the match for destruction.
+    void destroyBody();
+    void makeContacts(const dContact* contacts, int count);
+    // The index of the player whose rover space this is, or -1.
+    int playerOfSpace(dGeomID other) const;
+    // Pick-up by player j's rover: out of the match, body gone, rover holds this item.
+    void pickUp(int j);
+    void playSound(Sound& what, int volume);
+
     dSpaceID space = nullptr;
     Game* game;
     dJointGroupID contactGroup = nullptr;
@@ -58,4 +85,19 @@ protected:
     Sound sound;
     Sound crashSound;
     Vec3 spawnPoint{0, 0, 0};
+    dGeomID geom = nullptr;
+
+private:
+    // A model that failed to load is kept by its item, not by the cache.
+    std::unique_ptr<Model> failedModels[2];
 };
+
+// The kind a spawn draw u in [0, 1) picks: each kind twice over the unit interval.
+ItemKind itemKindForDraw(dReal u);
+// A new item of the kind, built lying at (0, 0, 3) with a random rotation. The caller hands
+// it to the match (adoptItem), which releases it when the match ends.
+Item* createItem(ItemKind kind, Game& game);
+// The player the aimed ball and the beamer act on for user i: in a two-player match the
+// other player; in larger matches the nearest other player who still has points, else the
+// nearest other player; -1 when the user is alone (or no other rover has a body).
+int findOpponent(const Game& game, int user);

@@ -48,6 +48,9 @@ public:
     GLuint getQuadList() const { return quadList; }
 
 private:
+    // Draws the particles whose age lies in [from, to) with the stage's texture.
+    void drawStage(int stage, float from, float to) const;
+
     // Live particles in creation order, kept by value: no allocation per particle once the
     // storage has grown to the cap.
     std::vector<Particle> particles;

@@ -22,12 +22,15 @@
 #include <GL/glew.h>
 #include <ode/ode.h>
 
+#include <cstdint>
 #include <memory>
 
 class FrameClock;
 class Game;
 class Item;
 class Model;
+class OptionFile;
+class ParticleSystem;
 
 class Rover {
 public:
@@ -90,8 +93,28 @@ public:
     float getLength() const { return length; }
     float getWidth() const { return width; }
     float getHeight() const { return height; }
+    int32_t getEngineFrequency() const { return engineFrequency; }
+    // The engine pitch for a step in which the chassis moved dx and dy (absolute values).
+    static int32_t engineFrequencyFor(float dx, float dy);
 
 private:
+    void readDetail();
+    void readDriving(OptionFile& file);
+    void loadSounds(OptionFile& file);
+    bool cachedModel(OptionFile& file, const char* key, Model*& model);
+    bool ownModel(OptionFile& file, const char* key, std::unique_ptr<Model>& owned, Model*& model);
+    void build(OptionFile& file, dWorldID world, float z);
+    void makeChassis(dWorldID world, float z);
+    void makeWheel(dWorldID world, int k);
+    void placeWheels(OptionFile& file, float z);
+    void makeHinge(dWorldID world, int i);
+    void addGeomsTo(dSpaceID target);
+    float idleForce() const;
+    bool isRoverSpace(dGeomID other) const;
+    void makeContactJoint(dContact& contact);
+    void raiseWheelDust(const dContact* contacts, int n);
+    void burst(ParticleSystem& particles);
+
     dSpaceID space = nullptr;
     dJointID hinges[4] = {nullptr, nullptr, nullptr, nullptr};
     dJointGroupID contactGroup = nullptr;
@@ -123,6 +146,7 @@ private:
     int engineVolume = 0;
     Sound crashSound;
     int crashVolume = 0;
+    int32_t engineFrequency = 22000;   // last pitch handed to the engine sound
 
     // The preview rover's own physics and models.
     dWorldID previewWorld = nullptr;

@@ -6,6 +6,10 @@
 // Grid conventions: W = tilesX + 1 vertices per row, R = tilesY + 1 rows, vertex k is row
 // k / W, column k % W. Grid point (x, y, z) lies at world
 //   (x * size / W - size / 2,  size / 2 - y * size / R,  z * heightFactor).
+//
+// A map whose height file is missing, short or malformed has no ground at all (nothing
+// drawn, nothing to stand on); one whose grid is not square with 2^n nodes per side is drawn
+// but has no collision. Both are reported on the console and the match goes on.
 #pragma once
 
 #include "game/Vec3.h"
@@ -13,9 +17,12 @@
 #include <GL/glew.h>
 #include <ode/ode.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 class Game;
+class OptionFile;
 class RenderSettings;
 
 class Terrain {
@@ -46,6 +53,8 @@ public:
     int getItemSpawnCount() const { return itemSpawnCount; }
     const Vec3* getItemSpawnPoints() const { return itemSpawnPoints.data(); }
     float getSize() const { return size; }
+    // Height of the collision surface under world (x, y); false where there is none.
+    bool groundHeightAt(float x, float y, float& z) const;
 
     // Read access for checks and tests.
     int getTilesX() const { return tilesX; }
@@ -59,6 +68,10 @@ public:
     GLhandleARB getShaderProgram() const { return shaderProgram; }
 
     static Vec3 normalize(Vec3 v);
+    // True when the height file gave at least W * R vertices for a grid with cells.
+    bool hasGround() const { return groundUsable; }
+    // True when the grid can carry the collision height field (square, 2^n nodes a side).
+    bool gridFitsCollision() const;
 
 private:
     GLuint displayList = 0;
@@ -81,5 +94,29 @@ private:
     GLuint sandTexture = 0;
     GLhandleARB shaderProgram = 0;
     dGeomID geom = nullptr;
+
+    void readStartPositions(OptionFile& level);
+    void readItemSpawnPoints(OptionFile& level);
+    Vec3 readGridPoint(OptionFile& level, char kind, int index) const;
+    bool readVertexLines(FILE* file, const char* heightFile, size_t count);
+    void fillHeights();
+    void makeDrawing();
+    void drawMesh();
+    void drawSurface();
+    void switchPlayerLights(bool on);
+    void fillFieldSamples();
+    void releaseGl();
+
+    bool checkGround() const;
+    bool shadersOn() const;
+    size_t gridVertexCount() const;
+
+    std::string levelName;
+    std::string heightFileName;
+    bool heightFileFailed = false;
+    bool groundUsable = false;
+    // The collision field's own samples, (N + 1) x (N + 1): it cannot wrap without becoming
+    // infinite, so the wrapped node N is stored out.
+    std::vector<float> fieldSamples;
     dHeightfieldDataID heightfieldData = nullptr;
 };

@@ -1,0 +1,145 @@
+// Building and tearing down a match. Set-up runs in a fixed order (sound, cache, split
+// screen, particles, physics, terrain, players, items, music) and teardown in another
+// (music, space and world, cache, terrain, players, particles, items): whatever a later
+// part looks up must already exist, and nothing may outlive what it points into.
+//
+// The match owns every item ever made (adoptItem) and releases them last, once the world
+// and the space that held their bodies and geometry are gone.
+#include "game/Game.h"
+
+#include "assets/ResourceCache.h"
+#include "config/OptionFile.h"
+#include "game/Physics.h"
+#include "game/Player.h"
+#include "gfx/RenderSettings.h"
+#include "items/Item.h"
+#include "particles/ParticleSystem.h"
+#include "rover/Rover.h"
+#include "terrain/Terrain.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Room for the items and released geometry of a busy match, so that a physics step
+// normally allocates nothing.
+constexpr size_t kExpectedItems = 64;
+
+}  // namespace
+
+Game::Game() {
+    items.reserve(kExpectedItems);
+    ownedItems.reserve(kExpectedItems);
+    discarded.reserve(kExpectedItems);
+}
+
+Game::~Game() {
+    music.stop();
+    // Geometry released during the last collision pass belongs to no item any more.
+    flushDiscarded();
+    if (space) dSpaceDestroy(space);
+    if (world) dWorldDestroy(world);
+    resourceCache.reset();
+    terrain.reset();
+    for (auto& player : players) player.reset();
+    particles.reset();
+    items.clear();
+    ownedItems.clear();
+}
+
+void Game::setup(int count, const char* levelFile, const char* const roverFiles[], RenderSettings& settings) {
+    initSound();
+    resourceCache = std::make_unique<ResourceCache>();
+    renderSettings = &settings;
+    playerCount = count;
+    settings.setPlayerCount(count);
+    particles = std::make_unique<ParticleSystem>();
+    winner = -1;
+    items.clear();
+    createPhysics();
+    terrain = std::make_unique<Terrain>(levelFile, *this);
+    if (terrain->getMaxPlayerCount() < count) std::printf("to many players for this map\n");
+    players.resize(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) addPlayer(i, roverFiles[i]);
+    spawnItems();
+    music.load("data/drumloop.wav");
+    toggleMusic();
+}
+
+void Game::createPhysics() {
+    ensurePhysicsInitialised();
+    world = dWorldCreate();
+    dWorldSetGravity(world, 0, 0, -1.5);
+    dWorldSetContactMaxCorrectingVel(world, 50);
+    dWorldSetCFM(world, 0.001);
+    space = dHashSpaceCreate(nullptr);
+}
+
+void Game::addPlayer(int index, const char* roverFile) {
+    auto& player = players[static_cast<size_t>(index)];
+    player = std::make_unique<Player>(roverFile, *this);
+    Rover* rover = player->getRover();
+    if (rover) rover->setLight(renderSettings->getLight(index));
+    bindControls(*player, index);
+    if (rover) {
+        const Vec3 start = startPositionFor(index, rover->getSize());
+        rover->placeAt(start.x, start.y, start.z);
+    }
+    player->setNumber(index);
+}
+
+// The position of an entry decides the control, not its key. A file with more than seven
+// entries binds only the first seven.
+void Game::bindControls(Player& player, int index) {
+    char fileName[] = "data/controls?.opt";
+    fileName[13] = static_cast<char>('0' + index);
+    OptionFile controls(fileName);
+    controls.setReportMissing(false);
+    int k = 0;
+    for (bool more = controls.first(); more && k < Player::kBindingCount; more = controls.next(), ++k) {
+        if (controls.isInt())
+            player.setKeyCode(k, controls.getInt());
+        else
+            player.setKeyChar(k, controls.getChar());
+    }
+}
+
+// Players beyond the level's start positions share them round by round, each round moved
+// sideways (towards the middle of the map) by two rover sizes and set onto the ground there
+// as high above it as the original position was.
+Vec3 Game::startPositionFor(int index, float roverSize) const {
+    const int positions = terrain->getMaxPlayerCount();
+    if (index < positions) return terrain->getStartPositions()[index];
+    Vec3 start = positions > 0 ? terrain->getStartPositions()[index % positions] : Vec3{0, 0, 0};
+    const int round = positions > 0 ? index / positions : index + 1;
+    const float spacing = 2 * std::max(roverSize, 1.0f);
+    const float shift = (start.x > 0 ? -1.0f : 1.0f) * spacing * static_cast<float>(round);
+    float groundBefore = 0;
+    float groundAfter = 0;
+    const bool grounded = terrain->groundHeightAt(start.x, start.y, groundBefore) &&
+                          terrain->groundHeightAt(start.x + shift, start.y, groundAfter);
+    start.x += shift;
+    if (grounded) start.z += groundAfter - groundBefore;
+    return start;
+}
+
+void Game::setFrameClock(FrameClock* clock) {
+    frameClock = clock;
+    for (auto& player : players)
+        if (player && player->getRover()) player->getRover()->setFrameClock(clock);
+}
+
+void Game::spawnItems() {
+    const Vec3* points = terrain->getItemSpawnPoints();
+    for (int i = 0; i < terrain->getItemSpawnCount(); ++i) spawnItem(points[i].x, points[i].y, points[i].z);
+}
+
+void Game::addItem(Item* item) { items.push_back(item); }
+
+void Game::removeItem(Item* item) {
+    const auto found = std::find(items.begin(), items.end(), item);
+    if (found != items.end()) items.erase(found);
+}
+
+void Game::adoptItem(Item* item) { ownedItems.emplace_back(item); }

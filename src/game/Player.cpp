@@ -1,0 +1,127 @@
+// A player: key bindings by position, the rover they drive, the points and the HUD
+// textures. The first player of a match loads the nine HUD images into the match's cache;
+// every later player takes them from there.
+#include "game/Player.h"
+
+#include "assets/ResourceCache.h"
+#include "assets/Texture.h"
+#include "game/Game.h"
+#include "rover/Rover.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kEnergyImages = 6;
+constexpr float kHitForce = 500;
+
+// The cache key or file name with its last digit replaced by j.
+std::string withDigit(std::string text, size_t digitPosition, int j) {
+    text[digitPosition] = static_cast<char>('0' + j);
+    return text;
+}
+
+// Loads the file into texture (left at 0 when it fails) and enters it in the cache.
+void loadIntoCache(ResourceCache& cache, const char* key, const char* file, GLuint& texture) {
+    texture = 0;
+    if (!loadTgaTexture(file, texture)) texture = 0;
+    cache.addTexture(key, texture);
+}
+
+}  // namespace
+
+Player::Player(const char* roverFile, Game& match) : game(&match) {
+    rover = std::make_unique<Rover>(roverFile, match);
+    loadHudTextures();
+}
+
+Player::~Player() = default;
+
+void Player::loadHudTextures() {
+    ResourceCache& cache = *game->getResourceCache();
+    const std::string energyKey = "hudEnergyTexture0";
+    const std::string energyFile = "data/hud0.tga";
+    const size_t keyDigit = energyKey.size() - 1;
+    const size_t fileDigit = energyFile.find('0');
+    if (cache.hasTexture("hudTexture")) {
+        hudTexture = cache.getTexture("hudTexture");
+        hudGameOver = cache.getTexture("hudGameOver");
+        hudWinner = cache.getTexture("hudWinner");
+        for (int j = 0; j < kEnergyImages; ++j)
+            energyTextures[j] = cache.getTexture(withDigit(energyKey, keyDigit, j).c_str());
+        return;
+    }
+    loadIntoCache(cache, "hudTexture", "data/hud.tga", hudTexture);
+    loadIntoCache(cache, "hudGameOver", "data/hudgameover.tga", hudGameOver);
+    loadIntoCache(cache, "hudWinner", "data/hudwinner.tga", hudWinner);
+    for (int j = 0; j < kEnergyImages; ++j) {
+        loadIntoCache(cache, withDigit(energyKey, keyDigit, j).c_str(), withDigit(energyFile, fileDigit, j).c_str(),
+                      energyTextures[j]);
+    }
+}
+
+// Entries beyond the seven controls are ignored.
+void Player::setKeyCode(int binding, int32_t code) {
+    if (binding < 0 || binding >= kBindingCount) return;
+    bindings[binding] = KeyEvent(code);
+}
+
+void Player::setKeyChar(int binding, char character) {
+    if (binding < 0 || binding >= kBindingCount) return;
+    bindings[binding] = KeyEvent(character);
+}
+
+// The first binding that matches decides; a player who is out ignores every key, so a
+// command held when the points ran out stays.
+void Player::keyEvent(const KeyEvent& event, bool pressed) {
+    if (points == 0) return;
+    for (int k = 0; k < kBindingCount; ++k) {
+        if (!bindings[k].matches(event)) continue;
+        control(k, pressed);
+        return;
+    }
+}
+
+void Player::control(int binding, bool pressed) {
+    switch (binding) {
+    case 0: rover->accelerate(pressed); break;
+    case 1: rover->reverse(pressed); break;
+    case 2: rover->steerLeft(pressed); break;
+    case 3: rover->steerRight(pressed); break;
+    case 4: rover->brake(pressed); break;
+    case 5: rover->useItem(pressed); break;
+    case 6: rover->jump(pressed); break;
+    default: break;
+    }
+}
+
+void Player::update() {
+    iconSpin += 1;
+    rover->update();
+}
+
+void Player::hit(int damage) {
+    rover->explode(kHitForce);
+    const int remaining = points - damage;
+    if (remaining > 0) {
+        points = remaining;
+        std::printf("player %d hat %d Punkte\n", number, points);
+        return;
+    }
+    points = 0;
+    game->checkWinner();
+    announceGameOver();
+}
+
+// Players 0 and 1 name each other, as in the two-player match the menu builds; players
+// 2 and 3 name the survivor when there is exactly one.
+void Player::announceGameOver() const {
+    if (number == 0) {
+        std::printf("PLAYER 1 HAT GEWONNEN - GAME OVER\n");
+    } else if (number == 1) {
+        std::printf("PLAYER 0 HAT GEWONNEN - GAME OVER\n");
+    } else if (game->getWinner() >= 0) {
+        std::printf("PLAYER %d HAT GEWONNEN - GAME OVER\n", game->getPlayer(game->getWinner())->getNumber());
+    }
+}

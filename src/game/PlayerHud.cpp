@@ -1,0 +1,78 @@
+// The player's head-up display, drawn last into the player's view: the frame, the energy
+// gauge showing the points, the game-over or winner overlay, and the held item turning as a
+// small 3D icon.
+//
+// The rule that matters: everything is laid out in pixels of the view from its width and
+// height, in floating point (an 800 x 600 view puts the gauge at x 664 .. 800, y 0 .. 445.2),
+// and the HUD is depth-tested against the view like everything else.
+#include "game/Player.h"
+
+#include "items/Item.h"
+#include "rover/Rover.h"
+
+#include <GL/glu.h>
+
+namespace {
+
+constexpr int fullSpin = 3600;  // physics steps per turn of the icon
+
+void texturedQuad(GLuint texture, float x0, float y0, float x1, float y1, float z) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 0);
+    glVertex3f(x0, y0, z);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(1, 0);
+    glVertex3f(x1, y0, z);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(1, 1);
+    glVertex3f(x1, y1, z);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 1);
+    glVertex3f(x0, y1, z);
+    glEnd();
+}
+
+void beginOverlay(int width, int height) {
+    const GLfloat emission[4] = {1, 1, 1, 0};
+    glDisable(GL_LIGHTING);
+    glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, width, 0, height);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+}  // namespace
+
+void Player::drawHud(int width, int height) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    beginOverlay(width, height);
+
+    glEnable(GL_TEXTURE_2D);
+    texturedQuad(hudTexture, 0, 0, w, h, 0);
+    texturedQuad(energyTextures[points], 0.83f * w, 0, w, 0.742f * h, 0.01f);
+    if (points == 0 || winner) {
+        texturedQuad(points == 0 ? hudGameOver : hudWinner, 0.17f * w, 0.3f * h, 0.7f * w, 0.7f * h, 0.01f);
+    }
+    glDisable(GL_TEXTURE_2D);
+
+    if (rover->hasItem()) {
+        glPushMatrix();
+        glTranslatef(0.935f * w, 0.83f * h, 0.02f);
+        glScalef(0.06f * w, 0.06f * w, 0.01f);
+        if (iconSpin > fullSpin) iconSpin = 0;
+        glRotatef(static_cast<float>(iconSpin) * 0.1f, 0.2f, 0.1f, 0);
+        rover->getHeldItem()->drawModel();
+        glPopMatrix();
+    }
+
+    glEnable(GL_LIGHT0);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+}

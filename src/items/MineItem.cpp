@@ -1,0 +1,111 @@
+// Mine and beamer: the shared box body, the mine's drop behind the rover and the beamer's
+// jump of the opponent back to its start point.
+//
+// The rule that matters for the beamer: the rover's wheels were built turned a quarter
+// turn about x, and their hinge joints hold that. Giving the wheels the chassis' rotation
+// would turn each wheel's axle onto its steering axis, which the front joints cannot solve.
+#include "items/MineItem.h"
+
+#include "game/Game.h"
+#include "game/Player.h"
+#include "rover/Rover.h"
+
+namespace {
+
+constexpr dReal sides[3] = {0.35, 0.35, 0.4};
+constexpr dReal density = 1.0;
+constexpr dReal totalMass = 5.0;
+constexpr int useVolume = 200;
+constexpr dReal quarterTurn = 1.5707964;
+
+}  // namespace
+
+void BoxItem::createBody(float x, float y, float z, const dMatrix3 R) {
+    createBareBody(x, y, z, R);
+    dMass mass;
+    dMassSetBox(&mass, density, sides[0], sides[1], sides[2]);
+    dMassAdjust(&mass, totalMass);
+    dBodySetMass(body, &mass);
+    attachGeometry(dCreateBox(nullptr, sides[0], sides[1], sides[2]));
+}
+
+void BoxItem::releaseBody() { destroyBody(); }
+
+// ---------------------------------------------------------------------------------------
+// Mine
+
+MineItem::MineItem(Game& game) : BoxItem(game) {
+    damage = 2;
+    dMatrix3 R;
+    randomRotation(R);
+    createBody(0, 0, 3, R);
+    sound.load("data/mine.wav");
+    if (obtainModel("mine", model)) obtainModel("mine_shot", armedModel);
+}
+
+void MineItem::use(int playerIndex) {
+    dBodyID chassis = game->getPlayer(playerIndex)->getRover()->getChassisBody();
+    dVector3 forward;
+    dBodyVectorToWorld(chassis, 1, 0, 0, forward);
+    dNormalize3(forward);
+    const dReal* p = dBodyGetPosition(chassis);
+    dMatrix3 R;
+    randomRotation(R);
+    createBody(static_cast<float>(p[0] - forward[0]), static_cast<float>(p[1] - forward[1]),
+               static_cast<float>(p[2] - forward[2] + 0.5), R);
+    arm();
+    game->addItem(this);
+    playSound(sound, useVolume);
+}
+
+// ---------------------------------------------------------------------------------------
+// Beamer
+
+BeamerItem::BeamerItem(Game& game) : BoxItem(game) {
+    damage = 0;
+    dMatrix3 R;
+    randomRotation(R);
+    createBody(0, 0, 3, R);
+    sound.load("data/beamer1.wav");
+    obtainModel("beamer", model);
+}
+
+void BeamerItem::createBody(float x, float y, float z, const dMatrix3 R) {
+    hasBody = true;
+    BoxItem::createBody(x, y, z, R);
+}
+
+void BeamerItem::releaseBody() {
+    BoxItem::releaseBody();
+    hasBody = false;
+}
+
+void BeamerItem::step() {
+    if (hasBody) Item::step();
+}
+
+void BeamerItem::setUprightRotation(dBodyID body, int k) {
+    dMatrix3 R;
+    if (k == 0) {
+        dRSetIdentity(R);
+    } else {
+        dRFromAxisAndAngle(R, 1, 0, 0, quarterTurn);
+    }
+    dBodySetRotation(body, R);
+}
+
+void BeamerItem::use(int playerIndex) {
+    arm();  // spent either way: it never goes back into the match
+    const int target = findOpponent(*game, playerIndex);
+    if (target < 0) return;  // alone in the match: nobody to beam
+    Rover* rover = game->getPlayer(target)->getRover();
+    const Vec3& start = rover->getStartPoint();
+    rover->positionBodies(start.x, start.y, start.z);
+    for (int k = 0; k < 5; ++k) {
+        dBodyID part = rover->getBody(k);
+        setUprightRotation(part, k);
+        dBodySetForce(part, 0, 0, 0);
+        dBodySetTorque(part, 0, 0, 0);
+    }
+    playSound(sound, useVolume);
+}

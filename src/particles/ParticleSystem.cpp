@@ -1,0 +1,153 @@
+// Dust particles: creation throttled by one shared skip counter, a drift per physics step,
+// and drawing in three age stages, each stage with its own texture bound once per view.
+#include "particles/ParticleSystem.h"
+
+#include "assets/Texture.h"
+
+#include <cstddef>
+#include <cstdio>
+
+namespace {
+
+constexpr float kDefaultAgeRate = 0.005f;
+constexpr float kStageOneEnd = 0.333f;
+constexpr float kStageTwoEnd = 0.666f;
+
+const char* const kDustFiles[3] = {"data/dust0.tga", "data/dust1.tga", "data/dust2.tga"};
+const char* const kDustNames[3] = {"dust0.tga", "dust1.tga", "dust2.tga"};
+
+// The unit square in the x-y plane, facing +z.
+GLuint compileQuadList() {
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 0);
+    glVertex3f(-1, -1, 0);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, -1, 0);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, 1, 0);
+    glNormal3f(0, 0, 1);
+    glTexCoord2f(0, 1);
+    glVertex3f(-1, 1, 0);
+    glEnd();
+    glEndList();
+    return list;
+}
+
+void setDustMaterial() {
+    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 0};
+    const GLfloat specular[4] = {0, 0, 0, 1};
+    const GLfloat diffuse[4] = {0.5f, 0.5f, 0.5f, 1};
+    const GLfloat emission[4] = {0, 0, 0, 0};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    glMaterialf(GL_FRONT, GL_SHININESS, 0);
+}
+
+}  // namespace
+
+// --- Particle -------------------------------------------------------------------------
+
+Particle::Particle(float x, float y, float z, float vx, float vy, float vz, float rate,
+                   const GLuint* quadList)
+    : position{x, y, z}, velocity{vx, vy, vz}, age(0), ageRate(rate), quadListRef(quadList) {}
+
+void Particle::update() {
+    for (int i = 0; i < 3; ++i) position[i] += velocity[i];
+    age += ageRate;
+}
+
+// Always flat in the horizontal plane; the half side grows from 0.2 at birth to 1.2 at age 1.
+void Particle::draw() const {
+    if (*quadListRef == 0) return;
+    const float s = age * age + 0.2f;
+    glPushMatrix();
+    glTranslatef(position[0], position[1], position[2]);
+    glScalef(s, s, 1);
+    glCallList(*quadListRef);
+    glPopMatrix();
+}
+
+// --- ParticleSystem -------------------------------------------------------------------
+
+ParticleSystem::ParticleSystem() {
+    particles.reserve(static_cast<size_t>(maxParticles));
+    for (int i = 0; i < 3; ++i) {
+        if (!loadTgaTexture(kDustFiles[i], dustTextures[i])) {
+            dustTextures[i] = 0;
+            std::printf("Textur %s konnte nicht geladen werden", kDustNames[i]);
+            std::fflush(stdout);
+            return;
+        }
+    }
+    quadList = compileQuadList();
+}
+
+ParticleSystem::~ParticleSystem() {
+    if (quadList != 0) glDeleteLists(quadList, 1);
+    for (GLuint texture : dustTextures) {
+        if (texture != 0) glDeleteTextures(1, &texture);
+    }
+}
+
+void ParticleSystem::emit(float x, float y, float z, float vx, float vy, float vz) {
+    if (skipCounter < interval) {
+        ++skipCounter;
+        return;
+    }
+    particles.emplace_back(x, y, z, vx, vy, vz, kDefaultAgeRate, &quadList);
+    skipCounter = 0;
+}
+
+void ParticleSystem::emit(float x, float y, float z, float vx, float vy, float vz, float rate) {
+    if (skipCounter >= interval && getCount() < maxParticles) {
+        particles.emplace_back(x, y, z, vx, vy, vz, rate, &quadList);
+        skipCounter = 0;
+    } else {
+        ++skipCounter;
+    }
+}
+
+// Dead particles are dropped and the living advanced in one pass that keeps their order.
+void ParticleSystem::update() {
+    size_t kept = 0;
+    for (size_t i = 0; i < particles.size(); ++i) {
+        if (!particles[i].isAlive()) continue;
+        particles[i].update();
+        if (kept != i) particles[kept] = particles[i];
+        ++kept;
+    }
+    particles.erase(particles.begin() + static_cast<std::ptrdiff_t>(kept), particles.end());
+}
+
+void ParticleSystem::drawStage(int stage, float from, float to) const {
+    glBindTexture(GL_TEXTURE_2D, dustTextures[stage]);
+    for (const Particle& particle : particles) {
+        const float age = particle.getAge();
+        if (age >= from && age < to) particle.draw();
+    }
+}
+
+void ParticleSystem::draw() {
+    setDustMaterial();
+    if (translucent) {
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glEnable(GL_TEXTURE_2D);
+    drawStage(0, -1e30f, kStageOneEnd);
+    drawStage(1, kStageOneEnd, kStageTwoEnd);
+    drawStage(2, kStageTwoEnd, 1e30f);
+    glDisable(GL_TEXTURE_2D);
+    if (translucent) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}

@@ -1,0 +1,407 @@
+// A rover's construction from its description file, its driving, its per-step update and
+// its contacts. The description keys are read in file order, interleaved with the build:
+// models first, then the bodies and wheel placement, then the joints and their suspension.
+// A model that will not load ends the construction there; such a rover has no bodies and
+// every operation below leaves it alone.
+#include "rover/Rover.h"
+
+#include "assets/ErrorBox.h"
+#include "assets/Ms3dModel.h"
+#include "assets/ResourceCache.h"
+#include "config/OptionFile.h"
+#include "game/Game.h"
+#include "game/Physics.h"
+#include "game/Player.h"
+#include "particles/ParticleSystem.h"
+#include "terrain/Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr float kBuildHeight = 50.0f;   // where a match rover is built before it is placed
+constexpr int kMaxContacts = 10;
+constexpr int32_t kRestFrequency = 22000;
+
+float readFloat(OptionFile& file, const char* key) {
+    file.find(key);
+    return static_cast<float>(file.getFloat());
+}
+
+int readInt(OptionFile& file, const char* key) {
+    file.find(key);
+    return file.getInt();
+}
+
+void reportModelFailure() { showErrorBox("Couldn't load the model data", "Error"); }
+
+}  // namespace
+
+// --- Construction -----------------------------------------------------------------------
+
+Rover::Rover(const char* descriptionFile, Game& match) : game(&match) {
+    readDetail();
+    OptionFile file(descriptionFile);
+    file.setReportMissing(true);
+    readDriving(file);
+    loadSounds(file);
+    if (!cachedModel(file, "rovermodel", roverModel) || !cachedModel(file, "wheelmodel", wheelModel)) return;
+    build(file, match.getWorld(), kBuildHeight);
+    space = dSimpleSpaceCreate(match.getSpace());
+    addGeomsTo(space);
+    lastPosition = getPosition();
+}
+
+Rover::Rover(const char* descriptionFile) {
+    readDetail();
+    OptionFile file(descriptionFile);
+    file.setReportMissing(true);
+    readDriving(file);
+    if (!ownModel(file, "rovermodel", ownedRoverModel, roverModel) ||
+        !ownModel(file, "wheelmodel", ownedWheelModel, wheelModel))
+        return;
+
+    ensurePhysicsInitialised();
+    previewWorld = dWorldCreate();
+    build(file, previewWorld, 0);
+    previewSpace = dHashSpaceCreate(nullptr);
+    addGeomsTo(previewSpace);
+    lastPosition = getPosition();
+}
+
+// Bodies, joints and geoms go with the world and space they live in: the match's for a
+// match rover (destroyed by the match first), the rover's own for the preview.
+Rover::~Rover() {
+    engineSound.stop();
+    crashSound.stop();
+    if (contactGroup) dJointGroupDestroy(contactGroup);
+    if (previewSpace) dSpaceDestroy(previewSpace);
+    if (previewWorld) dWorldDestroy(previewWorld);
+}
+
+void Rover::readDetail() {
+    OptionFile detail("data/detail.opt");
+    detail.setReportMissing(true);
+    wheelDust = readInt(detail, "wheeldust");
+    explosionDust = readInt(detail, "explosiondust");
+}
+
+void Rover::readDriving(OptionFile& file) {
+    length = readFloat(file, "length");
+    width = readFloat(file, "width");
+    height = readFloat(file, "height");
+    wheelRadius = readFloat(file, "wheelradius");
+    roverMass = readFloat(file, "rovermass");
+    wheelMass = readFloat(file, "wheelmass");
+    speedLimit = readFloat(file, "speedlimit");
+    steerSpeed = readFloat(file, "steerspeed");
+    steerAngle = readFloat(file, "steerangle");
+    speedStep = readFloat(file, "speedstep");
+    slip1 = readFloat(file, "slip1");
+    slip2 = readFloat(file, "slip2");
+    softErp = readFloat(file, "soft_erp");
+    softCfm = readFloat(file, "soft_cfm");
+    targetSpeed = targetSteer = driveForce = 0;
+}
+
+void Rover::loadSounds(OptionFile& file) {
+    file.find("enginesound");
+    engineSound.load(file.getString());
+    engineVolume = readInt(file, "enginevolume");
+    startEngineSound();
+    file.find("crashsound");
+    crashSound.load(file.getString());
+    crashVolume = readInt(file, "crashvolume");
+}
+
+// The model named by the key, shared through the match's cache; false when it will not load.
+bool Rover::cachedModel(OptionFile& file, const char* key, Model*& model) {
+    file.find(key);
+    const char* name = file.getString();
+    ResourceCache& cache = *game->getResourceCache();
+    if (cache.hasModel(name)) {
+        model = cache.getModel(name);
+        std::printf("model exists %s\n", name);
+        return true;
+    }
+    std::printf("new model %s\n", name);
+    auto loaded = std::make_unique<Ms3dModel>();
+    if (!loaded->load(name)) {
+        reportModelFailure();
+        return false;
+    }
+    loaded->reloadTextures();
+    model = loaded.release();
+    cache.addModel(name, model);
+    return true;
+}
+
+// A model of the preview rover's own, unshared and unreported; false when it will not load.
+bool Rover::ownModel(OptionFile& file, const char* key, std::unique_ptr<Model>& owned, Model*& model) {
+    file.find(key);
+    auto loaded = std::make_unique<Ms3dModel>();
+    if (!loaded->load(file.getString())) {
+        reportModelFailure();
+        return false;
+    }
+    loaded->reloadTextures();
+    owned = std::move(loaded);
+    model = owned.get();
+    return true;
+}
+
+// Bodies, wheel placement, joints and suspension, with the chassis centre at height z.
+void Rover::build(OptionFile& file, dWorldID world, float z) {
+    modelScale = readFloat(file, "modelscale");
+    wheelModelScale = readFloat(file, "wheelmodelscale");
+    contactGroup = dJointGroupCreate(0);
+    makeChassis(world, z);
+    for (int k = 0; k < 4; ++k) makeWheel(world, k);
+    placeWheels(file, z);
+    for (int i = 0; i < 4; ++i) makeHinge(world, i);
+    const float erp = readFloat(file, "hingesuspension_erp");
+    const float cfm = readFloat(file, "hingesuspension_cfm");
+    for (dJointID hinge : hinges) {
+        dJointSetHinge2Param(hinge, dParamSuspensionERP, erp);
+        dJointSetHinge2Param(hinge, dParamSuspensionCFM, cfm);
+    }
+    for (int i = 1; i < 4; ++i) {
+        dJointSetHinge2Param(hinges[i], dParamLoStop, 0);
+        dJointSetHinge2Param(hinges[i], dParamHiStop, 0);
+    }
+}
+
+void Rover::makeChassis(dWorldID world, float z) {
+    chassisBody = dBodyCreate(world);
+    dBodySetPosition(chassisBody, 0, 0, z);
+    dMass mass;
+    dMassSetBox(&mass, 1, length, width, height);
+    dMassAdjust(&mass, roverMass);
+    dBodySetMass(chassisBody, &mass);
+    chassisGeom = dCreateBox(nullptr, length, width, height);
+    dGeomSetBody(chassisGeom, chassisBody);
+}
+
+// Wheel bodies start a quarter turn about x: the sphere's own z axis lies along the axle.
+void Rover::makeWheel(dWorldID world, int k) {
+    dBodyID body = dBodyCreate(world);
+    dQuaternion q;
+    dQFromAxisAndAngle(q, 1, 0, 0, 1.5707964);
+    dBodySetQuaternion(body, q);
+    dMass mass;
+    dMassSetSphere(&mass, 1, wheelRadius);
+    dMassAdjust(&mass, wheelMass);
+    dBodySetMass(body, &mass);
+    wheelGeoms[k] = dCreateSphere(nullptr, wheelRadius);
+    dGeomSetBody(wheelGeoms[k], body);
+    wheelBodies[k] = body;
+}
+
+void Rover::placeWheels(OptionFile& file, float z) {
+    const float fx = readFloat(file, "frontwheelx"), fy = readFloat(file, "frontwheely");
+    const float fz = readFloat(file, "frontwheelz");
+    const float rx = readFloat(file, "rearwheelx"), ry = readFloat(file, "rearwheely");
+    const float rz = readFloat(file, "rearwheelz");
+    dBodySetPosition(wheelBodies[0], fx * length, fy * width, z - fz * height);
+    dBodySetPosition(wheelBodies[1], fx * length, -fy * width, z - fz * height);
+    dBodySetPosition(wheelBodies[2], -rx * length, ry * width, z - rz * height);
+    dBodySetPosition(wheelBodies[3], -rx * length, -ry * width, z - rz * height);
+}
+
+// Front hinges steer about z and spin about y; the rear ones keep the library's first axis
+// (the chassis's x axis), so their suspension acts along the chassis's length.
+void Rover::makeHinge(dWorldID world, int i) {
+    dJointID hinge = dJointCreateHinge2(world, nullptr);
+    dJointAttach(hinge, chassisBody, wheelBodies[i]);
+    const dReal* anchor = dBodyGetPosition(wheelBodies[i]);
+    dJointSetHinge2Anchor(hinge, anchor[0], anchor[1], anchor[2]);
+    const dReal steerAxis[3] = {0, 0, 1};
+    const dReal spinAxis[3] = {0, 1, 0};
+    dJointSetHinge2Axes(hinge, i < 2 ? steerAxis : nullptr, spinAxis);
+    hinges[i] = hinge;
+}
+
+void Rover::addGeomsTo(dSpaceID target) {
+    // The rover's geoms go with its space, and the space with the match's.
+    dSpaceSetCleanup(target, 1);
+    dSpaceAdd(target, chassisGeom);
+    for (dGeomID geom : wheelGeoms) dSpaceAdd(target, geom);
+}
+
+// --- Placing ----------------------------------------------------------------------------
+
+void Rover::placeAt(float x, float y, float z) {
+    startPoint = {x, y, z + 2 * height};
+    positionBodies(startPoint.x, startPoint.y, startPoint.z);
+}
+
+// Only positions change; the wheels always go to the chassis's half sizes, and the hinges
+// pull them back to their anchors.
+void Rover::positionBodies(float x, float y, float z) {
+    if (!isComplete()) return;
+    const float hx = length / 2, hy = width / 2, hz = height / 2;
+    dBodySetPosition(chassisBody, x, y, z);
+    dBodySetPosition(wheelBodies[0], x + hx, y + hy, z - hz);
+    dBodySetPosition(wheelBodies[1], x + hx, y - hy, z - hz);
+    dBodySetPosition(wheelBodies[2], x - hx, y + hy, z - hz);
+    dBodySetPosition(wheelBodies[3], x - hx, y - hy, z - hz);
+}
+
+Vec3 Rover::getPosition() const {
+    if (!isComplete()) return startPoint;
+    const dReal* p = dBodyGetPosition(chassisBody);
+    return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+}
+
+float Rover::getSize() const { return std::max(length, std::max(width, height)); }
+
+void Rover::setLight(GLenum lightName) {
+    light = lightName;
+    glEnable(light);
+}
+
+void Rover::startEngineSound() {
+    engineSound.playLooped();
+    engineSound.setVolume(engineVolume);
+}
+
+// --- Driving ----------------------------------------------------------------------------
+// A release sets its values whatever other keys are still held.
+
+float Rover::idleForce() const { return roverMass / 200; }
+
+void Rover::accelerate(bool pressed) {
+    targetSpeed = pressed ? speedLimit : 0;
+    driveForce = pressed ? speedStep : idleForce();
+}
+
+void Rover::reverse(bool pressed) {
+    targetSpeed = pressed ? -speedLimit / 2 : 0;
+    driveForce = pressed ? speedStep / 2 : idleForce();
+}
+
+void Rover::steerLeft(bool pressed) { targetSteer = pressed ? -steerSpeed : 0; }
+
+void Rover::steerRight(bool pressed) { targetSteer = pressed ? steerSpeed : 0; }
+
+void Rover::brake(bool pressed) {
+    targetSpeed = 0;
+    driveForce = pressed ? 3 * speedStep : idleForce();
+}
+
+void Rover::jump(bool pressed) {
+    if (pressed) jumpRequested = 1;
+}
+
+// --- Per step ---------------------------------------------------------------------------
+
+void Rover::update() {
+    if (!isComplete()) return;
+    for (int i = 0; i < 2; ++i) {
+        dJointID hinge = hinges[i];
+        dJointSetHinge2Param(hinge, dParamVel2, -targetSpeed);
+        dJointSetHinge2Param(hinge, dParamFMax2, std::fabs(driveForce));
+        dJointSetHinge2Param(hinge, dParamVel, targetSteer - dJointGetHinge2Angle1(hinge));
+        dJointSetHinge2Param(hinge, dParamFMax, 0.2);
+        dJointSetHinge2Param(hinge, dParamLoStop, -steerAngle);
+        dJointSetHinge2Param(hinge, dParamHiStop, steerAngle);
+        dJointSetHinge2Param(hinge, dParamFudgeFactor, 0.1);
+    }
+    dJointGroupEmpty(contactGroup);
+    const Vec3 p = getPosition();
+    stepDistance[0] = std::fabs(p.x - lastPosition.x);
+    stepDistance[1] = std::fabs(p.y - lastPosition.y);
+    engineFrequency = engineFrequencyFor(stepDistance[0], stepDistance[1]);
+    engineSound.setFrequency(engineFrequency);
+    lastPosition = p;
+}
+
+// 22 kHz at rest, 1 Hz more per micro-unit of travel in x and y during the step. Rounded to
+// the nearest hertz: the distances are floats, and 0.01 must give 10 kHz, not 9999 Hz.
+int32_t Rover::engineFrequencyFor(float dx, float dy) {
+    return static_cast<int32_t>(std::lround((static_cast<double>(dx) + dy) * 1000000.0)) + kRestFrequency;
+}
+
+// --- Contacts ---------------------------------------------------------------------------
+
+bool Rover::isRoverSpace(dGeomID other) const {
+    for (int i = 0; i < game->getPlayerCount(); ++i) {
+        const Player* player = game->getPlayer(i);
+        const Rover* rover = player ? player->getRover() : nullptr;
+        if (rover && rover->isComplete() && other == reinterpret_cast<dGeomID>(rover->getRoverSpace())) return true;
+    }
+    return false;
+}
+
+void Rover::onCollide(dGeomID other) {
+    if (!game || !isComplete()) return;
+    const Terrain* terrain = game->getTerrain();
+    const bool terrainContact = terrain && other == reinterpret_cast<dGeomID>(terrain->getSpace());
+    const bool roverContact = !terrainContact && isRoverSpace(other);
+    if (!terrainContact && !roverContact) return;
+
+    dContact contacts[kMaxContacts];
+    const int n = dCollide(reinterpret_cast<dGeomID>(space), other, kMaxContacts, &contacts[0].geom, sizeof(dContact));
+    if (n < 1) return;
+    if (jumpRequested) {
+        explode(500);
+        jumpRequested = 0;
+    }
+    for (int i = 0; i < n; ++i) makeContactJoint(contacts[i]);
+    if (roverContact) {
+        crashSound.play();
+        crashSound.setVolume(crashVolume);
+    }
+    if (wheelDust) raiseWheelDust(contacts, n);
+}
+
+// Unbounded friction with the rover's own slip and softness.
+void Rover::makeContactJoint(dContact& contact) {
+    contact.surface.mode = dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 |
+                           dContactApprox1_1 | dContactApprox1_2;
+    contact.surface.mu = 3.4028235e38;
+    contact.surface.slip1 = slip1;
+    contact.surface.slip2 = slip2;
+    contact.surface.soft_erp = softErp;
+    contact.surface.soft_cfm = softCfm;
+    dJointID joint = dJointCreateContact(game->getWorld(), contactGroup, &contact);
+    dJointAttach(joint, dGeomGetBody(contact.geom.g1), dGeomGetBody(contact.geom.g2));
+}
+
+// Denser dust the faster the rover went in the last step; none while it (nearly) stands.
+void Rover::raiseWheelDust(const dContact* contacts, int n) {
+    ParticleSystem* particles = game->getParticles();
+    if (!particles) return;
+    const float s = stepDistance[0] + stepDistance[1];
+    if (s >= 0.01f) {
+        particles->setInterval(10);
+    } else if (s >= 0.003f) {
+        particles->setInterval(40);
+    } else {
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const dReal* pos = contacts[i].geom.pos;
+        particles->emit(static_cast<float>(pos[0]), static_cast<float>(pos[1]), static_cast<float>(pos[2]),
+                        stepDistance[0] * 0.5f, stepDistance[1] * 0.5f, 0.005f);
+    }
+}
+
+void Rover::explode(float force) {
+    if (!isComplete()) return;
+    dBodyAddForce(chassisBody, 0, 0, force);
+    if (explosionDust && game && game->getParticles()) burst(*game->getParticles());
+}
+
+// 1000 rated emits from the last step's chassis position; the draws go r1, r2, r3.
+void Rover::burst(ParticleSystem& particles) {
+    particles.setInterval(1);
+    for (int i = 0; i < 1000; ++i) {
+        const float r1 = static_cast<float>(dRandReal());
+        const float r2 = static_cast<float>(dRandReal());
+        const float r3 = static_cast<float>(dRandReal());
+        particles.emit(lastPosition.x, lastPosition.y, lastPosition.z, r3 * 0.03f, r2 * 0.03f, 0.0005f, r1 * 0.05f);
+    }
+}

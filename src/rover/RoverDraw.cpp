@@ -1,0 +1,67 @@
+// What a rover shows: its chassis and wheel models at the poses of their bodies, and its
+// headlight. Poses come from the physics library as a position and a 3 x 4 row-major
+// rotation; they are multiplied onto the current OpenGL matrix, so a view draws every
+// rover under its own camera.
+#include "rover/Rover.h"
+
+#include "assets/Model.h"
+
+namespace {
+
+void setRoverMaterial() {
+    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1};
+    const GLfloat specular[4] = {5, 5, 5, 1};
+    const GLfloat diffuse[4] = {1, 1, 1, 1};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+}
+
+void drawScaled(Model* model, float scale, const dReal* position, const dReal* rotation) {
+    glPushMatrix();
+    Rover::applyBodyTransform(position, rotation);
+    glScalef(scale, scale, scale);
+    if (model) model->draw();
+    glPopMatrix();
+}
+
+}  // namespace
+
+void Rover::applyBodyTransform(const dReal* p, const dReal* R) {
+    const GLfloat matrix[16] = {
+        static_cast<GLfloat>(R[0]), static_cast<GLfloat>(R[4]), static_cast<GLfloat>(R[8]),  0,
+        static_cast<GLfloat>(R[1]), static_cast<GLfloat>(R[5]), static_cast<GLfloat>(R[9]),  0,
+        static_cast<GLfloat>(R[2]), static_cast<GLfloat>(R[6]), static_cast<GLfloat>(R[10]), 0,
+        static_cast<GLfloat>(p[0]), static_cast<GLfloat>(p[1]), static_cast<GLfloat>(p[2]),  1};
+    glMultMatrixf(matrix);
+}
+
+// Emission and shininess are left as the drawing before set them; model groups with a
+// material of their own replace the rest while they are drawn.
+void Rover::draw() {
+    if (!isComplete()) return;
+    setRoverMaterial();
+    drawChassis(dBodyGetPosition(chassisBody), dBodyGetRotation(chassisBody));
+    for (dBodyID wheel : wheelBodies) drawWheel(dBodyGetPosition(wheel), dBodyGetRotation(wheel));
+}
+
+void Rover::drawChassis(const dReal* position, const dReal* rotation) {
+    drawScaled(roverModel, modelScale, position, rotation);
+}
+
+void Rover::drawWheel(const dReal* position, const dReal* rotation) {
+    drawScaled(wheelModel, wheelModelScale, position, rotation);
+}
+
+// A spot 0.3 above the chassis centre as it was after the last physics step, along the
+// chassis's own x axis. Given under the view's camera, so both are world values.
+void Rover::updateHeadlight() {
+    if (!isComplete() || light == 0) return;
+    const GLfloat position[4] = {lastPosition.x, lastPosition.y, lastPosition.z + 0.3f, 1};
+    dVector3 forward;
+    dBodyVectorToWorld(chassisBody, 1, 0, 0, forward);
+    const GLfloat direction[3] = {static_cast<GLfloat>(forward[0]), static_cast<GLfloat>(forward[1]),
+                                  static_cast<GLfloat>(forward[2])};
+    glLightfv(light, GL_POSITION, position);
+    glLightfv(light, GL_SPOT_DIRECTION, direction);
+}

@@ -1,0 +1,126 @@
+// The terrain's picture: one triangle strip over the whole grid, compiled once into a
+// display list. It is drawn textured with the players' headlights off and, with shaders on,
+// once more through the terrain shader with the lights on, blended so that the second pass
+// multiplies the first. The two triangles that join row pairs face downwards and are culled.
+#include "terrain/Terrain.h"
+
+#include "assets/Texture.h"
+#include "game/Game.h"
+#include "gfx/RenderSettings.h"
+#include "gfx/Shader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+Vec3 sum(const std::vector<Vec3>& normals, size_t a, size_t b, size_t c, size_t d, size_t e) {
+    const Vec3* n[5] = {&normals[a], &normals[b], &normals[c], &normals[d], &normals[e]};
+    Vec3 total{0, 0, 0};
+    for (const Vec3* v : n) {
+        total.x += v->x;
+        total.y += v->y;
+        total.z += v->z;
+    }
+    return total;
+}
+
+// File units go in as (x, height, y); the terrain's transformation turns them into world.
+void emitVertex(const Vec3& v, Vec3 n) {
+    n = Terrain::normalize(n);
+    glNormal3f(n.x, n.z, n.y);
+    glTexCoord2f(v.x / 10, v.y / 10);
+    glVertex3f(v.x, v.z, v.y);
+}
+
+void setMaterial(GLenum property, float r, float g, float b, float a) {
+    const GLfloat value[4] = {r, g, b, a};
+    glMaterialfv(GL_FRONT, property, value);
+}
+
+}  // namespace
+
+void Terrain::makeDrawing() {
+    if (!loadBmpTexture("data/sand.bmp", sandTexture)) {
+        std::printf("Textur sand.bmp konnte nicht geladen werden");
+        std::fflush(stdout);
+        return;
+    }
+    if (shadersOn()) shaderProgram = loadShaderProgram("data/terrain.shader");
+    displayList = glGenLists(1);
+    glNewList(displayList, GL_COMPILE);
+    emitMesh();
+    glEndList();
+}
+
+void Terrain::emitMesh() {
+    if (!groundUsable) return;
+    const size_t w = static_cast<size_t>(tilesX) + 1;
+    const size_t last = gridVertexCount() - 1;
+    const size_t lastRowStart = last + 1 - w;
+    glPushMatrix();
+    glTranslatef(-size / 2, size / 2, 0);
+    glScalef(size / static_cast<float>(w), size / static_cast<float>(tilesY + 1), heightFactor);
+    glRotatef(90, 1, 0, 0);
+    glBegin(GL_TRIANGLE_STRIP);
+    for (size_t k = 0; k < lastRowStart; ++k) {
+        const size_t s = k + w;
+        emitVertex(vertices[k], sum(normals, k, k > 0 ? k - 1 : 0, k + 1, k > w ? k - w : 0, k + w));
+        // The grid's very last vertex has no right neighbour: its own normal stands in.
+        emitVertex(vertices[s], sum(normals, s, s - 1, std::min(s + 1, last), s - w, std::min(s + w, lastRowStart)));
+    }
+    glEnd();
+    glPopMatrix();
+}
+
+void Terrain::draw() {
+    glShadeModel(GL_SMOOTH);
+    setMaterial(GL_AMBIENT, 0.5f, 0.5f, 0.5f, 1);
+    setMaterial(GL_SPECULAR, 0, 0, 0, 1);
+    setMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.5f, 1);
+    setMaterial(GL_EMISSION, 0, 0, 0, 0);
+    glMaterialf(GL_FRONT, GL_SHININESS, 0);
+    if (!shadersOn()) {
+        drawSurface();
+        switchPlayerLights(true);
+        return;
+    }
+    glDepthFunc(GL_LEQUAL);
+    switchPlayerLights(false);
+    setMaterial(GL_EMISSION, 0.2f, 0.2f, 0.2f, 0);
+    drawSurface();
+    switchPlayerLights(true);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glUseProgramObjectARB(shaderProgram);
+    drawMesh();
+    glUseProgramObjectARB(0);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+}
+
+void Terrain::drawSurface() {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, sandTexture);
+    drawMesh();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void Terrain::drawMesh() {
+    if (useDisplayList)
+        glCallList(displayList);
+    else
+        emitMesh();
+}
+
+// The preview belongs to no match and leaves every light alone.
+void Terrain::switchPlayerLights(bool on) {
+    if (!inMatch || !game) return;
+    for (int i = 0; i < game->getPlayerCount(); ++i) {
+        const GLenum light = renderSettings->getLight(i);
+        if (on)
+            glEnable(light);
+        else
+            glDisable(light);
+    }
+}

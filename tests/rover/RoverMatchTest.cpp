@@ -1,0 +1,244 @@
+// The rover inside a real match: model sharing through the cache, contacts with the terrain
+// and other rovers, the jump kick, the crash sound, wheel dust and the explosion burst.
+#include "MatchFixture.h"
+
+#include "assets/ResourceCache.h"
+#include "sound/SoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using matchfixture::Match;
+using matchfixture::MatchOptions;
+using matchfixture::printed;
+
+namespace {
+
+class RoverMatchTest : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_GL(); }
+};
+
+float verticalSpeed(const Rover& rover) { return static_cast<float>(dBodyGetLinearVel(rover.getChassisBody())[2]); }
+
+dGeomID geomOf(dSpaceID space) { return reinterpret_cast<dGeomID>(space); }
+
+// Lets the rovers of a fresh match settle on the flat ground.
+void settle(Match& match) { match.step(150); }
+
+TEST_F(RoverMatchTest, ModelsAreLoadedOnceAndShared) {
+    Match match;
+    EXPECT_NE(match.setupOutput.find("new model data/buggy.ms3d\nnew model data/buggy_wheel.ms3d\n"
+                                     "model exists data/buggy.ms3d\nmodel exists data/buggy_wheel.ms3d\n"),
+              std::string::npos)
+        << match.setupOutput;
+    EXPECT_TRUE(match.game->getResourceCache()->hasModel("data/buggy.ms3d"));
+    EXPECT_TRUE(match.game->getResourceCache()->hasModel("data/buggy_wheel.ms3d"));
+}
+
+// A rover that stopped at a missing model takes part without a body: the match steps,
+// draws, delivers keys and hits without touching it.
+TEST_F(RoverMatchTest, RoverWithoutModelTakesPartWithoutBody) {
+    MatchOptions options;
+    options.roverKeys = {roverfiles::with(roverfiles::testRoverKeys(), "rovermodel", "s:data/missing.ms3d")};
+    Match match(options);
+    EXPECT_NE(match.setupOutput.find("new model data/missing.ms3d\nError: Couldn't load the model data\n"),
+              std::string::npos)
+        << match.setupOutput;
+    EXPECT_FALSE(match.rover(0).isComplete());
+    EXPECT_TRUE(match.rover(1).isComplete());
+
+    match.game->keyEvent(KeyEvent(static_cast<int32_t>(101)), true);  // player 0's forward
+    match.game->keyEvent(KeyEvent(static_cast<int32_t>(106)), true);  // and jump
+    match.step(50);
+    match.settings.setWindowSize(256, 256);
+    match.game->draw();
+    printed([&] { match.player(0).hit(1); });
+    EXPECT_EQ(match.player(0).getPoints(), 4);
+    const Vec3 start = match.rover(0).getStartPoint();
+    const Vec3 followed = match.rover(0).getPosition();  // the camera follows the start point
+    EXPECT_EQ(followed.x, start.x);
+    EXPECT_EQ(followed.z, start.z);
+}
+
+TEST_F(RoverMatchTest, JumpKicksOnlyAtTheNextTerrainOrRoverContact) {
+    Match match;
+    Rover& rover = match.rover(0);
+    rover.positionBodies(-3, 0, 6);  // high in the air
+    match.step();
+    rover.jump(true);
+
+    // Touching a space that is neither terrain nor rover keeps the request.
+    dSpaceID other = dSimpleSpaceCreate(match.game->getSpace());
+    dGeomID box = dCreateBox(other, 4, 4, 4);
+    const Vec3 at = rover.getPosition();
+    dGeomSetPosition(box, at.x, at.y, at.z);
+    rover.onCollide(geomOf(other));
+    EXPECT_EQ(rover.isJumpRequested(), 1);
+    dSpaceDestroy(other);
+
+    int kickStep = -1;
+    float before = 0;
+    for (int i = 0; i < 200 && kickStep < 0; ++i) {
+        before = verticalSpeed(rover);
+        match.step();
+        if (!rover.isJumpRequested()) kickStep = i;
+        if (kickStep < 0) {
+            EXPECT_LE(verticalSpeed(rover), before + 1e-3f) << "no kick while falling, step " << i;
+        }
+    }
+    ASSERT_GE(kickStep, 10) << "the request is kept while the rover falls";
+    // 500 on a chassis of mass 2 for one step of 0.02 s: about 5 units per second upwards.
+    EXPECT_GT(verticalSpeed(rover), before + 3);
+    EXPECT_LT(rover.getPosition().z, 1.5f);  // it was on the ground when the kick came
+}
+
+TEST_F(RoverMatchTest, CrashSoundOnlyForRoverContactsOfTheFirstRover) {
+    struct Case {
+        const char* name;
+        bool otherIsRover;
+        bool crash;
+    };
+    const Case cases[] = {{"rover 0 touches rover 1", true, true}, {"rover 0 touches the terrain", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Match match;
+        settle(match);
+        Rover& first = match.rover(0);
+        Rover& second = match.rover(1);
+        second.positionBodies(first.getPosition().x + 1.2f, first.getPosition().y, first.getPosition().z);
+        dSpaceCollide(match.game->getSpace(), nullptr, [](void*, dGeomID, dGeomID) {});  // bounds brought up to date
+        const dGeomID other = c.otherIsRover ? geomOf(second.getRoverSpace())
+                                             : geomOf(match.game->getTerrain()->getSpace());
+        first.onCollide(other);
+        EXPECT_EQ(soundsystem::isPlaying(first.getCrashSound().getChannel()), c.crash);
+        EXPECT_EQ(first.getCrashSound().getChannel() != soundsystem::noChannel, c.crash);
+        EXPECT_EQ(second.getCrashSound().getChannel(), soundsystem::noChannel);
+    }
+}
+
+// While two rovers touch inside the match, exactly one of them (the pair's first) crashes.
+TEST_F(RoverMatchTest, TouchingRoversCrashOnceAPairInTheMatch) {
+    Match match;
+    settle(match);
+    Rover& first = match.rover(0);
+    Rover& second = match.rover(1);
+    const Vec3 p = first.getPosition();
+    second.positionBodies(p.x + 1.0f, p.y, p.z);
+    match.step(3);
+    const bool a = first.getCrashSound().getChannel() != soundsystem::noChannel;
+    const bool b = second.getCrashSound().getChannel() != soundsystem::noChannel;
+    EXPECT_TRUE(a != b) << a << " " << b;
+}
+
+// Step distances of 0.002, 0.005 and 0.02 in x give no dust, interval 40 and interval 10.
+TEST_F(RoverMatchTest, WheelDustFollowsTheSpeed) {
+    struct Case {
+        int wheelDust;
+        float distance;
+        int interval;
+        bool emits;
+    };
+    const Case cases[] = {{1, 0.002f, 7, false}, {1, 0.005f, 40, true}, {1, 0.02f, 10, true}, {0, 0.02f, 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("wheeldust " + std::to_string(c.wheelDust) + " distance " + std::to_string(c.distance));
+        MatchOptions options;
+        options.wheelDust = c.wheelDust;
+        Match match(options);
+        settle(match);
+        Rover& rover = match.rover(0);
+        const Vec3 p = rover.getPosition();
+        rover.positionBodies(p.x - c.distance, p.y, p.z);
+        rover.update();
+        rover.positionBodies(p.x, p.y, p.z);
+        rover.update();
+        match.particles().setInterval(7);
+        const int counterBefore = match.particles().getSkipCounter();
+        const int countBefore = match.particles().getCount();
+        rover.onCollide(geomOf(match.game->getTerrain()->getSpace()));
+        EXPECT_EQ(match.particles().getInterval(), c.interval);
+        const bool emitted = match.particles().getSkipCounter() != counterBefore ||
+                             match.particles().getCount() != countBefore;
+        EXPECT_EQ(emitted, c.emits);
+    }
+}
+
+TEST_F(RoverMatchTest, DrivingRaisesDustOnlyWithWheelDustOn) {
+    for (int wheelDust : {1, 0}) {
+        SCOPED_TRACE(wheelDust);
+        MatchOptions options;
+        options.wheelDust = wheelDust;
+        Match match(options);
+        settle(match);
+        match.rover(0).accelerate(true);
+        match.step(150);
+        EXPECT_GT(match.rover(0).getPosition().x, -1.0f) << "the rover drove forwards";
+        if (wheelDust)
+            EXPECT_GT(match.particles().getCount(), 0);
+        else
+            EXPECT_EQ(match.particles().getCount(), 0);
+    }
+}
+
+TEST_F(RoverMatchTest, ExplodeKicksAndBurstsOnlyWithExplosionDust) {
+    for (int explosionDust : {1, 0}) {
+        SCOPED_TRACE(explosionDust);
+        MatchOptions options;
+        options.explosionDust = explosionDust;
+        Match match(options);
+        settle(match);
+        Rover& rover = match.rover(0);
+        rover.explode(500);
+        EXPECT_EQ(match.particles().getCount(), explosionDust ? 500 : 0);
+        match.step();
+        EXPECT_GT(verticalSpeed(rover), 3);
+    }
+}
+
+// The burst draws r1, r2, r3 per emit in this order: rate from r1, vy from r2, vx from r3.
+TEST_F(RoverMatchTest, BurstDrawsItsRandomNumbersInOrder) {
+    MatchOptions options;
+    options.explosionDust = 1;
+    Match match(options);
+    settle(match);
+    Rover& rover = match.rover(0);
+    ParticleSystem& particles = match.particles();
+    while (particles.getCount() > 0) match.step();
+    particles.setInterval(0);
+    ASSERT_EQ(particles.getSkipCounter(), 0);  // interval 1 from 0: the second emit creates
+
+    dRandSetSeed(1234);
+    std::vector<double> draws;
+    for (int i = 0; i < 12; ++i) draws.push_back(dRandReal());
+    dRandSetSeed(1234);
+    rover.explode(500);
+    ASSERT_EQ(particles.getCount(), 500);
+    const Vec3 origin = rover.getLastPosition();
+    for (int k = 0; k < 2; ++k) {
+        const Particle& particle = particles.getParticle(k);
+        const size_t call = static_cast<size_t>(2 * k + 1);  // particles come from calls 1 and 3
+        EXPECT_FLOAT_EQ(particle.ageRate, static_cast<float>(draws[3 * call]) * 0.05f);
+        EXPECT_FLOAT_EQ(particle.velocity[1], static_cast<float>(draws[3 * call + 1]) * 0.03f);
+        EXPECT_FLOAT_EQ(particle.velocity[0], static_cast<float>(draws[3 * call + 2]) * 0.03f);
+        EXPECT_FLOAT_EQ(particle.velocity[2], 0.0005f);
+        EXPECT_FLOAT_EQ(particle.position[0], origin.x);
+        EXPECT_FLOAT_EQ(particle.position[2], origin.z);
+    }
+    for (int k = 0; k < particles.getCount(); ++k) {
+        EXPECT_GE(particles.getParticle(k).velocity[0], 0);
+        EXPECT_GE(particles.getParticle(k).velocity[1], 0);
+    }
+}
+
+TEST_F(RoverMatchTest, EngineRunsAtRestPitchOnceSettled) {
+    Match match;
+    settle(match);
+    EXPECT_NEAR(match.rover(0).getEngineFrequency(), 22000, 20);  // resting, up to a creep of 20 micro-units
+    EXPECT_TRUE(soundsystem::isPlaying(match.rover(0).getEngineSound().getChannel()));
+    match.rover(0).accelerate(true);
+    match.step(60);
+    EXPECT_GT(match.rover(0).getEngineFrequency(), 22000);
+}
+
+}  // namespace

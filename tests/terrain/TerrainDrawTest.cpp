@@ -1,0 +1,111 @@
+// The terrain's picture: display lists on and off give the same pixels, with shaders on
+// and off; the GL state the drawing leaves; the preview leaves the players' lights alone.
+#include "TerrainTestSupport.h"
+
+#include <GL/glu.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSide = 256;
+
+class TerrainDrawTest : public TerrainTest {
+protected:
+    void SetUp() override {
+        TerrainTest::SetUp();
+        settings.init();
+    }
+
+    std::unique_ptr<Terrain> preview(bool shaders) {
+        settings.setShaders(shaders);
+        return load("data/level_dunes.opt");
+    }
+
+    std::vector<unsigned char> picture(Terrain& terrain) {
+        glViewport(0, 0, kSide, kSide);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60, 1, 0.5, 200);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, -30, 22, 0, 0, 0, 0, 0, 1);
+        terrain.draw();
+        glFinish();
+        std::vector<unsigned char> pixels(kSide * kSide * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+};
+
+TEST_F(TerrainDrawTest, DisplayListAndImmediateDrawingLookTheSame) {
+    for (bool shaders : {false, true}) {
+        SCOPED_TRACE(shaders ? "shaders on" : "shaders off");
+        auto terrain = preview(shaders);
+        ASSERT_NE(terrain->getDisplayList(), 0u);
+        EXPECT_EQ(terrain->getShaderProgram() != 0, shaders);
+        const auto withList = picture(*terrain);
+        terrain->setUseDisplayList(0);
+        const auto immediate = picture(*terrain);
+        const size_t drawn = size_t(std::count_if(withList.begin(), withList.end(), [](unsigned char c) { return c != 0; }));
+        EXPECT_GT(drawn, withList.size() / 4) << "the terrain should fill much of the view";
+        size_t differing = 0;
+        for (size_t i = 0; i < withList.size(); ++i) differing += withList[i] != immediate[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST_F(TerrainDrawTest, DepthFunctionIsTouchedOnlyByTheShadedPass) {
+    struct Case {
+        bool shaders;
+        GLint after;
+    } cases[] = {{false, GL_ALWAYS}, {true, GL_LESS}};
+    for (const Case& c : cases) {
+        auto terrain = preview(c.shaders);
+        glDepthFunc(GL_ALWAYS);
+        picture(*terrain);
+        GLint depthFunc = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        EXPECT_EQ(depthFunc, c.after) << (c.shaders ? "shaders on" : "shaders off");
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        glDepthFunc(GL_LESS);
+    }
+}
+
+TEST_F(TerrainDrawTest, ThePreviewTouchesNoPlayerLight) {
+    const GLenum lights[4] = {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4};
+    for (bool shaders : {false, true}) {
+        auto terrain = preview(shaders);
+        for (int i = 0; i < 4; ++i) (i % 2 ? glDisable : glEnable)(lights[i]);
+        picture(*terrain);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(glIsEnabled(lights[i]) == GL_TRUE, i % 2 == 0) << "light " << i + 1 << (shaders ? " shaders on" : "");
+        for (GLenum light : lights) glDisable(light);
+    }
+}
+
+TEST_F(TerrainDrawTest, WithoutSandTheTerrainHasNoListAndSaysSo) {
+    // The texture is looked up relative to the working folder: from an empty one it is missing.
+    const std::string level = "data/level_dunes.opt";
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string root = cwd;
+    testsupport::TempDir elsewhere;
+    ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+    std::string output;
+    auto terrain = load(root + "/" + level, &output);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    EXPECT_NE(output.find("Textur sand.bmp konnte nicht geladen werden"), std::string::npos) << output;
+    EXPECT_EQ(terrain->getSandTexture(), 0u);
+    EXPECT_EQ(terrain->getDisplayList(), 0u);
+    EXPECT_EQ(terrain->getShaderProgram(), 0u);
+    picture(*terrain);
+}
+
+}  // namespace
