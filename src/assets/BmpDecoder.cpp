@@ -55,8 +55,10 @@ bool pixelsPresent(const char* path) {
     if (width <= 0 || height == 0) return false;
     if (compression == 1 || compression == 2) return true;  // run-length: the decoder refuses it
     if (height < 0) height = -height;
-    int64_t rowBytes = (width * bits + 31) / 32 * 4;
-    return size >= 0 && int64_t{offset} + rowBytes * height <= size;
+    // Compared by division: rows of a forged header times its height overflow 64 bits.
+    const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+    const int64_t pixelBytes = int64_t{size} - int64_t{offset};
+    return size >= 0 && pixelBytes >= 0 && rowBytes <= pixelBytes / height;
 }
 
 // The decoder hands rows top first; BMP order is bottom first.

@@ -15,6 +15,7 @@
 #include "terrain/Terrain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -32,6 +33,12 @@ void Terrain::createCollision(dSpaceID matchSpace) {
         std::printf("Level \"%s\": tiles in x (%d) and tiles in y (%d) must be equal and one less than a power of two; "
                     "the map has no ground to stand on\n",
                     levelName.c_str(), tilesX, tilesY);
+        return;
+    }
+    if (!(size > 0) || !std::isfinite(size)) {
+        // The physics library aborts the program on a field without extent.
+        std::printf("Level \"%s\": size %g is not a positive length; the map has no ground to stand on\n",
+                    levelName.c_str(), static_cast<double>(size));
         return;
     }
     fillFieldSamples();

@@ -1,0 +1,77 @@
+#include "FuzzFiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fuzzfiles {
+
+namespace {
+
+// libFuzzer flags whose value is a path; every argument without a leading '-' is a
+// corpus folder or an input file.
+const char* const kPathFlags[] = {"-dict=", "-artifact_prefix=", "-exact_artifact_path=", "-features_dir=",
+                                  "-merge_control_file="};
+
+std::string folder;
+
+std::string absolute(const std::string& start, const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : start + "/" + path;
+}
+
+std::string absoluteArgument(const std::string& start, const std::string& argument) {
+    if (argument.empty() || argument[0] != '-') return absolute(start, argument);
+    for (const std::string flag : kPathFlags) {
+        if (argument.compare(0, flag.size(), flag) == 0) {
+            return flag + absolute(start, argument.substr(flag.size()));
+        }
+    }
+    return argument;
+}
+
+void makePathsAbsolute(int* argc, char*** argv) {
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    char start[4096];
+    if (!getcwd(start, sizeof start)) return;
+    arguments.assign(*argv, *argv + *argc);
+    for (size_t i = 1; i < arguments.size(); ++i) arguments[i] = absoluteArgument(start, arguments[i]);
+    for (std::string& argument : arguments) pointers.push_back(&argument[0]);
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+}
+
+// Removes the files the targets write, then the folder (nothing else ever lands there).
+void removeFolder() {
+    for (const char* name : {"input", "level.opt", "height.txt"}) std::remove((folder + "/" + name).c_str());
+    if (chdir("/") == 0) rmdir(folder.c_str());
+}
+
+}  // namespace
+
+void enterPrivateFolder(int* argc, char*** argv) {
+    makePathsAbsolute(argc, argv);
+    // Memory-backed where the system has it: every input is written once.
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/rover-rumble-fuzz-XXXXXX";
+    if (!mkdtemp(&pattern[0]) || chdir(pattern.c_str()) != 0) {
+        std::perror("rover-rumble fuzz: private folder");
+        std::abort();
+    }
+    folder = pattern;
+    std::atexit(removeFolder);
+}
+
+std::string write(const char* name, const uint8_t* data, size_t size) {
+    const std::string path = folder + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
+        std::perror("rover-rumble fuzz: writing the input");
+        std::abort();
+    }
+    return path;
+}
+
+}  // namespace fuzzfiles

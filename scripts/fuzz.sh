@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and UBSan on, in build-fuzz/) and runs
+# each file reader's fuzzer for the given number of seconds (default 30), then prints the
+# executions and the coverage (libFuzzer's covered edges "cov" and features "ft") per target.
+#
+#   scripts/fuzz.sh [seconds]
+#
+# ROVER_FUZZ_JOBS=2 runs two targets at a time; ROVER_FUZZ_TARGETS="tga bmp" picks targets.
+# Each target starts from its seeds in fuzz/corpus/<target>/ plus what earlier runs found
+# (build-fuzz/corpus/<target>/). A crash or sanitizer report leaves its input in
+# build-fuzz/crashes/<target>/ and the log in build-fuzz/logs/<target>.log, and makes the
+# script fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+jobs=${ROVER_FUZZ_JOBS:-1}
+targets=(${ROVER_FUZZ_TARGETS:-option tga bmp ms3d terrain})
+build=build-fuzz
+
+scripts/install-deps.sh
+mkdir -p "$build"
+CC=clang CXX=clang++ cmake -S . -B "$build" -DROVER_FUZZ=ON -DROVER_BUILD_TESTS=OFF -DROVER_BUILD_TOOLS=OFF \
+  >"$build/configure.log" || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+run_target() {
+  local target=$1
+  local dict=()
+  [[ -f fuzz/$target.dict ]] && dict=(-dict="fuzz/$target.dict")
+  mkdir -p "$build/corpus/$target" "$build/crashes/$target" "$build/logs"
+  # -close_fd_mask=1: the readers' console lines would drown libFuzzer's own (on stderr).
+  "$build/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 -close_fd_mask=1 \
+    -rss_limit_mb=2048 -timeout=10 "${dict[@]}" -artifact_prefix="$build/crashes/$target/" \
+    "$build/corpus/$target" "fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1
+}
+
+summary() {
+  local target=$1 status=$2 log="$build/logs/$1.log"
+  local execs cov ft rate
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+  cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -n1 | cut -d' ' -f2)
+  ft=$(grep -oE 'ft: [0-9]+' "$log" | tail -n1 | cut -d' ' -f2)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)
+  printf '%-8s %-6s executions: %-10s exec/s: %-6s cov: %-6s ft: %-6s corpus: %s\n' "$target" "$status" \
+    "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$(ls "$build/corpus/$target" | wc -l)"
+}
+
+echo "Fuzzing ${targets[*]} for ${seconds} s each, $jobs at a time (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+declare -A status
+pids=()
+names=()
+for target in "${targets[@]}"; do
+  run_target "$target" &
+  pids+=($!)
+  names+=("$target")
+  if ((${#pids[@]} >= jobs)); then
+    if wait "${pids[0]}"; then status[${names[0]}]=ok; else status[${names[0]}]=FAILED; fi
+    pids=("${pids[@]:1}")
+    names=("${names[@]:1}")
+  fi
+done
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then status[${names[$i]}]=ok; else status[${names[$i]}]=FAILED; fi
+done
+
+failed=0
+for target in "${targets[@]}"; do
+  summary "$target" "${status[$target]}"
+  if [[ ${status[$target]} != ok ]]; then
+    failed=1
+    grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$build/logs/$target.log" | sed 's/^/    /' || true
+  fi
+done
+exit $failed

@@ -1,0 +1,92 @@
+// Maps the fuzzer found faults with, kept in tests/terrain/regressions/: a level file and,
+// after a line "%%height%%", its height file, written as level.opt and height.txt into a
+// folder of their own that is also the working folder, as the fuzzer ran them. There the
+// sand texture is not found, so the terrain makes no GL object. Each row gives a console
+// fragment the map must produce and whether it ends with ground and a collision field.
+#include "game/Physics.h"
+#include "gfx/RenderSettings.h"
+#include "support/ScopedWorkingDir.h"
+#include "support/TempDir.h"
+#include "terrain/Terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char kFolder[] = "tests/terrain/regressions/";
+const char kSeparator[] = "\n%%height%%\n";
+
+struct MapRegression {
+    const char* file;
+    const char* printed;  // a fragment of the console output
+    bool ground;
+    bool field;
+    const char* fault;  // what the map did before the fix
+};
+
+const MapRegression kRegressions[] = {
+    {"level-without-size.map", "size 0 is not a positive length", true, false,
+     "no size key (it stood in the header lines): the physics library aborted on a field of width 0"},
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MapRegressionTest : public ::testing::TestWithParam<MapRegression> {};
+
+TEST_P(MapRegressionTest, MapIsRefusedOrUsedAsKept) {
+    const MapRegression& r = GetParam();
+    const std::string input = readAll(std::string(kFolder) + r.file);
+    ASSERT_FALSE(input.empty()) << r.file;
+    const size_t split = input.find(kSeparator);
+    testsupport::TempDir dir;
+    dir.write("level.opt", input.substr(0, split));
+    dir.write("height.txt", split == std::string::npos ? "" : input.substr(split + sizeof kSeparator - 1));
+
+    ensurePhysicsInitialised();
+    RenderSettings settings;
+    settings.setShaders(false);
+    dSpaceID space = dHashSpaceCreate(nullptr);
+    {
+        testsupport::ScopedWorkingDir inside(dir.path());
+        ::testing::internal::CaptureStdout();
+        Terrain terrain("level.opt", settings);
+        terrain.createCollision(space);
+        std::fflush(stdout);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(r.printed), std::string::npos) << r.file << " printed:\n" << printed;
+        EXPECT_EQ(terrain.hasGround(), r.ground) << r.fault;
+        EXPECT_EQ(terrain.getGeom() != nullptr, r.field) << r.fault;
+    }
+    dSpaceDestroy(space);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, MapRegressionTest, ::testing::ValuesIn(kRegressions),
+                         [](const ::testing::TestParamInfo<MapRegression>& info) {
+                             std::string name = info.param.file;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST(MapRegressionFolder, EveryKeptMapHasARow) {
+    std::set<std::string> listed;
+    for (const MapRegression& r : kRegressions) listed.insert(r.file);
+    for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
+        EXPECT_EQ(listed.count(entry.path().filename().string()), 1u) << entry.path() << " has no row";
+    }
+}
+
+}  // namespace
