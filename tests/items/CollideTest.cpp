@@ -125,7 +125,10 @@ TEST_F(Collide, LyingItemsOnlyMakeContacts) {
     const Point pa = positionOf(a->getBody());
     const Point pb = positionOf(b->getBody());
     EXPECT_GT(distance(pa, pb), 0.5f) << "pushed apart";
-    EXPECT_NEAR(pa.z, 0.2f, 0.05f) << "the mine rests on the ground";
+    // On any face, sunk a little into the soft contacts: half its size is 0.175 or 0.2.
+    EXPECT_GT(pa.z, 0.1f) << "the mine rests on the ground";
+    EXPECT_LT(pa.z, 0.25f);
+    EXPECT_NEAR(dBodyGetLinearVel(a->getBody())[2], 0, 0.05);
     EXPECT_GT(pb.z, 0.3f) << "the ball does not sink into the ground";
 }
 
