@@ -48,12 +48,12 @@ const std::vector<std::string> kOptionFiles = {"data/maps.opt",      "data/rover
 
 // The rover description keys in the order the rover reads them.
 const std::vector<std::string> kRoverKeys = {
-    "length",      "width",       "height",          "wheelradius", "rovermass",   "wheelmass",
-    "speedlimit",  "steerspeed",  "steerangle",      "speedstep",   "slip1",       "slip2",
-    "soft_erp",    "soft_cfm",    "enginesound",     "enginevolume", "crashsound", "crashvolume",
-    "rovermodel",  "wheelmodel",  "modelscale",      "wheelmodelscale", "frontwheelx", "frontwheely",
-    "frontwheelz", "rearwheelx",  "rearwheely",      "rearwheelz",  "hingesuspension_erp",
-    "hingesuspension_cfm"};
+    "length",     "width",        "height",      "wheelradius",     "rovermass",
+    "wheelmass",  "speedlimit",   "steerspeed",  "steerangle",      "speedstep",
+    "slip1",      "slip2",        "soft_erp",    "soft_cfm",        "enginesound",
+    "enginevolume", "crashsound", "crashvolume", "rovermodel",      "wheelmodel",
+    "modelscale", "wheelmodelscale", "frontwheelx", "frontwheely",  "frontwheelz",
+    "rearwheelx", "rearwheely",   "rearwheelz",  "hingesuspension_erp", "hingesuspension_cfm"};
 
 // Everything the action printed on the console.
 std::string printedBy(const std::function<void()>& action) {
