@@ -1,4 +1,4 @@
-// Start and end of every test process (a no-op for those that never touch X or GL).
+// Start and end of every test process: the environment it runs in, and what X and GL need.
 //
 // Start: Xvfb resets itself whenever its last client leaves, and a connection tried during
 // the reset is refused, which makes freeglut end the process. Tests running side by side
@@ -38,6 +38,10 @@ int pinDriver(dl_phdr_info* info, size_t, void*) {
 class GlTestEnvironment : public testing::Environment {
 public:
     void SetUp() override {
+        // Tests never wait for a click on a message box, and play sound on OpenAL Soft's
+        // silent device unless the test program routes the output itself (ALSOFT_CONF).
+        setenv("ROVER_RUMBLE_NO_DIALOGS", "1", 1);
+        if (!std::getenv("ALSOFT_CONF")) setenv("ALSOFT_DRIVERS", "null", 0);
         const char* name = std::getenv("DISPLAY");
         void* x11 = dlopen("libX11.so.6", RTLD_NOW);
         if (!name || !*name || !x11) return;
