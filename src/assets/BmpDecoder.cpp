@@ -53,6 +53,9 @@ bool pixelsPresent(const char* path) {
         compression = le32(head + 30);
     }
     if (width <= 0 || height == 0) return false;
+    // The depths the decoder knows. With any other, 0 above all, the size check below
+    // would pass a few bytes for a picture of any size.
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     if (compression == 1 || compression == 2) return true;  // run-length: the decoder refuses it
     if (height < 0) height = -height;
     // Compared by division: rows of a forged header times its height overflow 64 bits.

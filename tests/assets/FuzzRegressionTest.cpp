@@ -25,6 +25,8 @@ struct Regression {
 
 const Regression kRegressions[] = {
     {"bmp-row-bytes-overflow.bmp", false, "row size times height overflowed 64 bits in the pixel check"},
+    {"bmp-depth-zero-huge-picture.bmp", false,
+     "depth 0 passed the pixel check: 227 bytes made the decoder allocate 850 MB for 48752 x 5810 pixels"},
 };
 
 bool readerAccepts(const std::string& path) {
