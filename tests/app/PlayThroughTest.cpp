@@ -186,7 +186,9 @@ TEST_F(PlayThrough, MenuScreensWithTheShippedDataLeadIntoAMatch) {
     tap("a");
     shot("9-rovers-chosen");
     tap("space");
-    const std::string match = shotWhen("10-match", [&](const std::string& f) { return difference(f, rovers) > 0.1; });
+    const std::string match = shotWhen("10-match", [&](const std::string& f) {
+        return difference(f, rovers) > 0.1 && spread(f, "1024x384+0+0") > 0.03 && spread(f, "1024x384+0+384") > 0.03;
+    });
     EXPECT_GT(difference(match, rovers), 0.1) << "the match replaced the menu";
     EXPECT_GT(spread(match, "1024x384+0+0"), 0.03) << "player 0's view";
     EXPECT_GT(spread(match, "1024x384+0+384"), 0.03) << "player 1's view";
@@ -215,7 +217,8 @@ TEST_F(PlayThrough, DirectStartMatchEndsAndTheNextReleaseOpensTheMenu) {
     start(folder.path(), {"--match", "data/flat.opt", "data/rover_buggy.opt", "data/rover_buggy.opt"});
     tap("plus");
     tap("plus");
-    const bool won = pollUntil(240000, [&] {
+    // A few seconds here; minutes under the sanitizers.
+    const bool won = pollUntil(480000, [&] {
         sh("xdotool key Next space");
         return game->output().find("GAME OVER") != std::string::npos || !game->running();
     });
