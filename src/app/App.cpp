@@ -18,7 +18,7 @@
 Shell::Shell() = default;
 Shell::~Shell() = default;
 
-Shell shell;
+Shell& shell = *new Shell();
 
 namespace {
 

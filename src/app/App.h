@@ -36,7 +36,9 @@ struct Shell {
     bool gameModeActive = false;
 };
 
-extern Shell shell;
+// Never destroyed: the program ends with exit(), and the menu or match must not be torn
+// down then, after the sound system's own statics are gone.
+extern Shell& shell;
 
 // Toolkit, display mode, data/display.opt, then a window or full-screen game mode. A game
 // mode the display cannot give ends the program with status 1.

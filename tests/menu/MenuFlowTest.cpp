@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ class MenuFlow : public testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL();
+        // A silent device even where the test runner's environment did not arrive.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         static bool soundStarted = initSound();
         (void)soundStarted;
     }
