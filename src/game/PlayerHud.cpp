@@ -6,6 +6,7 @@
 // height, in floating point (an 800 x 600 view puts the gauge at x 664 .. 800, y 0 .. 445.2),
 // and the HUD is depth-tested against the view like everything else.
 #include "game/Player.h"
+#include "gfx/TexturedQuad.h"
 
 #include "items/Item.h"
 #include "rover/Rover.h"
@@ -15,24 +16,6 @@
 namespace {
 
 constexpr int fullSpin = 3600;  // physics steps per turn of the icon
-
-void texturedQuad(GLuint texture, float x0, float y0, float x1, float y1, float z) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(0, 0);
-    glVertex3f(x0, y0, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(1, 0);
-    glVertex3f(x1, y0, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(1, 1);
-    glVertex3f(x1, y1, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(0, 1);
-    glVertex3f(x0, y1, z);
-    glEnd();
-}
 
 void beginOverlay(int width, int height) {
     const GLfloat emission[4] = {1, 1, 1, 0};
@@ -55,10 +38,10 @@ void Player::drawHud(int width, int height) {
     beginOverlay(width, height);
 
     glEnable(GL_TEXTURE_2D);
-    texturedQuad(hudTexture, 0, 0, w, h, 0);
-    texturedQuad(energyTextures[points], 0.83f * w, 0, w, 0.742f * h, 0.01f);
+    drawTexturedQuad(hudTexture, 0, 0, w, h, 0);
+    drawTexturedQuad(energyTextures[points], 0.83f * w, 0, w, 0.742f * h, 0.01f);
     if (points == 0 || winner) {
-        texturedQuad(points == 0 ? hudGameOver : hudWinner, 0.17f * w, 0.3f * h, 0.7f * w, 0.7f * h, 0.01f);
+        drawTexturedQuad(points == 0 ? hudGameOver : hudWinner, 0.17f * w, 0.3f * h, 0.7f * w, 0.7f * h, 0.01f);
     }
     glDisable(GL_TEXTURE_2D);
 

@@ -9,6 +9,7 @@
 #include "menu/Menu.h"
 
 #include "gfx/RenderSettings.h"
+#include "gfx/TexturedQuad.h"
 #include "rover/Rover.h"
 #include "terrain/Terrain.h"
 
@@ -74,26 +75,8 @@ void Menu::drawQuad(int x, int y, int w, int h, float z, unsigned int texture) c
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_LIGHT0);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-
-    const float left = static_cast<float>(x);
-    const float right = static_cast<float>(x + w);
-    const float bottom = static_cast<float>(y);
-    const float top = static_cast<float>(y + h);
-    glBegin(GL_QUADS);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(0, 0);
-    glVertex3f(left, bottom, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(1, 0);
-    glVertex3f(right, bottom, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(1, 1);
-    glVertex3f(right, top, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(0, 1);
-    glVertex3f(left, top, z);
-    glEnd();
+    drawTexturedQuad(texture, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w),
+                     static_cast<float>(y + h), z);
 
     glEnable(GL_LIGHT0);
     glDisable(GL_BLEND);
