@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!options.find(key.c_str())) std::abort();
         readEntry(options);
     }
+    options.setReportMissing(true);
     options.find(nullptr);
+    options.find("no such key");
     readEntry(options);
     return 0;
 }

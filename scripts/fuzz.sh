@@ -6,6 +6,8 @@
 #   scripts/fuzz.sh [seconds]
 #
 # ROVER_FUZZ_JOBS=2 runs two targets at a time; ROVER_FUZZ_TARGETS="tga bmp" picks targets.
+# ROVER_FUZZ_COVERAGE=1 adds the line coverage of each reader's source files reached by the
+# corpus (a second, coverage-instrumented build in build-fuzz-cov/).
 # Each target starts from its seeds in fuzz/corpus/<target>/ plus what earlier runs found
 # (build-fuzz/corpus/<target>/). A crash or sanitizer report leaves its input in
 # build-fuzz/crashes/<target>/ and the log in build-fuzz/logs/<target>.log, and makes the
@@ -67,6 +69,34 @@ for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then status[${names[$i]}]=ok; else status[${names[$i]}]=FAILED; fi
 done
 
+# The reader's own sources per target, for the line coverage.
+declare -A sources=(
+  [option]="src/config/OptionFile.cpp"
+  [tga]="src/assets/TgaImage.cpp"
+  [bmp]="src/assets/BmpDecoder.cpp"
+  [ms3d]="src/assets/Ms3dModel.cpp"
+  [terrain]="src/terrain/Terrain.cpp src/terrain/TerrainHeightMap.cpp src/terrain/TerrainCollision.cpp"
+)
+
+line_coverage() {
+  local cov=build-fuzz-cov flags="-fprofile-instr-generate -fcoverage-mapping"
+  mkdir -p "$cov"
+  CC=clang CXX=clang++ cmake -S . -B "$cov" -DROVER_FUZZ=ON -DROVER_BUILD_TESTS=OFF -DROVER_BUILD_TOOLS=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >"$cov/configure.log"
+  cmake --build "$cov" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}" >"$cov/build.log"
+  for target in "${targets[@]}"; do
+    rm -f "$cov/$target".prof*
+    # An absolute profile path: the fuzzers work in a private folder.
+    LLVM_PROFILE_FILE="$PWD/$cov/$target.profraw" "$cov/${target}_fuzzer" -runs=0 -close_fd_mask=1 \
+      "$build/corpus/$target" "fuzz/corpus/$target" >"$cov/$target.log" 2>&1 || true
+    llvm-profdata-14 merge -o "$cov/$target.profdata" "$cov/$target.profraw"
+    echo "Line coverage of the $target reader by its corpus:"
+    # shellcheck disable=SC2086
+    llvm-cov-14 report "$cov/${target}_fuzzer" -instr-profile="$cov/$target.profdata" ${sources[$target]} |
+      awk 'NR > 1 && !/^-/ { n = split($1, p, "/"); $1 = p[n]; printf "    %-36s lines %d/%d (%s), branches %s\n", $1, $8 - $9, $8, $10, $13 }'
+  done
+}
+
 failed=0
 for target in "${targets[@]}"; do
   summary "$target" "${status[$target]}"
@@ -75,4 +105,7 @@ for target in "${targets[@]}"; do
     grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$build/logs/$target.log" | sed 's/^/    /' || true
   fi
 done
+if [[ "${ROVER_FUZZ_COVERAGE:-0}" == 1 ]]; then
+  line_coverage
+fi
 exit $failed

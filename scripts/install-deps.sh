@@ -11,7 +11,7 @@ packages=(
   libopenal-dev libsndfile1-dev libstb-dev libsdl2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev llvm-14
   xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
   # content generator
   fonts-dejavu-core

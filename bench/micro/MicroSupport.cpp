@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -10,19 +11,22 @@ namespace microbench {
 
 namespace {
 
+// Plain storage: the folder is removed at exit, after static strings may be gone.
+char folderPath[64];
+
 void removeScratch() {
     std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder(), ignored);
+    std::filesystem::remove_all(folderPath, ignored);
 }
 
 }  // namespace
 
 const std::string& scratchFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/rover-rumble-microbench-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
+        std::strcpy(folderPath, "/tmp/rover-rumble-microbench-XXXXXX");
+        if (!mkdtemp(folderPath)) std::abort();
         std::atexit(removeScratch);
-        return std::string(pattern);
+        return std::string(folderPath);
     }();
     return folder;
 }
