@@ -3,6 +3,10 @@
 // are kept low on purpose: the world runs three to four times faster than the wall clock,
 // and in its low gravity a fast rover runs up and over the maps' border walls.
 // Times are simulated seconds (50 physics steps each). The figures are printed.
+//
+// The handling cases drive the shipped rovers on the shipped maps as a player does, in
+// frames of 16 ms (three physics steps each), and ask that full speed, full lock and the
+// border neither roll a rover over nor let it leave the map.
 #include "MatchFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 using matchfixture::Match;
 using matchfixture::MatchOptions;
@@ -153,6 +158,137 @@ TEST_P(RoverTuningTest, TurnsLeftOnTheLeftKey) {
     EXPECT_TRUE(f.uprightAfterTurn);
 }
 
+// ---------------------------------------------------------------------------------------
+// Handling on the shipped maps
+
+constexpr int32_t kFrameMs = 16;
+const char* const kMaps[] = {"data/level_dunes.opt", "data/level_crater.opt", "data/level_mesa.opt"};
+// On the mesa these paths run into its cliffs, buttes and the steep sides of its ramps,
+// which can roll a rover at full speed: there only leaving the map is checked.
+const char* const kMapWithCliffsInThePath = "data/level_mesa.opt";
+
+// A lean past 60 degrees that lasts a second is a rollover: the rover lies on its side or
+// roof, or stands on its tail, rather than leaning through a turn or a bump.
+constexpr int32_t kRolloverMs = 1000;
+
+struct Ride {
+    float lowestUpright = 1;   // smallest z component of the chassis's z axis seen
+    int32_t tiltedMs = 0;      // how long the current lean past 60 degrees has lasted
+    int rollovers = 0;
+    bool leftTheMap = false;
+};
+
+float uprightness(const Rover& rover) { return static_cast<float>(dBodyGetRotation(rover.getChassisBody())[10]); }
+
+bool onTheMap(Match& match) {
+    const Vec3 p = match.rover(0).getPosition();
+    const float half = match.game->getTerrain()->getSize() / 2;
+    float ground = 0;
+    const bool above = match.game->getTerrain()->groundHeightAt(p.x, p.y, ground) && p.z > ground - 1;
+    return std::fabs(p.x) < half && std::fabs(p.y) < half && above;
+}
+
+// Frames of 16 ms of wall clock for the given time, watching the rover after every frame.
+void drive(Match& match, int32_t ms, Ride& ride) {
+    Rover& rover = match.rover(0);
+    for (int32_t t = 0; t < ms; t += kFrameMs) {
+        match.setTime(matchfixture::testNow() + kFrameMs);
+        match.game->update();
+        const float up = uprightness(rover);
+        ride.lowestUpright = std::min(ride.lowestUpright, up);
+        ride.tiltedMs = up > 0.5f ? 0 : ride.tiltedMs + kFrameMs;
+        if (ride.tiltedMs >= kRolloverMs && ride.tiltedMs < kRolloverMs + kFrameMs) ++ride.rollovers;
+        if (!onTheMap(match)) ride.leftTheMap = true;
+    }
+}
+
+// Puts the rover down at rest at (x, y), facing the given heading (0: east, counter-clockwise).
+void setDownFacing(Match& match, float x, float y, float heading) {
+    Rover& rover = match.rover(0);
+    float ground = 0;
+    match.game->getTerrain()->groundHeightAt(x, y, ground);
+    rover.placeAt(x, y, ground);
+    const Vec3 centre = rover.getPosition();
+    dMatrix3 turn;
+    dRFromAxisAndAngle(turn, 0, 0, 1, heading);
+    dQuaternion facing, axle, wheel;
+    dQFromAxisAndAngle(facing, 0, 0, 1, heading);
+    dQFromAxisAndAngle(axle, 1, 0, 0, 1.5707964);
+    dQMultiply0(wheel, facing, axle);
+    for (int k = 0; k < 5; ++k) {
+        dBodyID body = rover.getBody(k);
+        dBodySetLinearVel(body, 0, 0, 0);
+        dBodySetAngularVel(body, 0, 0, 0);
+        const dReal* p = dBodyGetPosition(body);
+        const dVector3 offset = {p[0] - centre.x, p[1] - centre.y, p[2] - centre.z};
+        dVector3 turned;
+        dMultiply0_331(turned, turn, offset);
+        dBodySetPosition(body, centre.x + turned[0], centre.y + turned[1], centre.z + turned[2]);
+        if (k == 0)
+            dBodySetRotation(body, turn);
+        else
+            dBodySetQuaternion(body, wheel);
+    }
+}
+
+using RoverOnMap = std::tuple<const char*, const char*>;
+
+class RoverHandlingTest : public ::testing::TestWithParam<RoverOnMap> {
+protected:
+    void SetUp() override { REQUIRE_GL(); }
+    const char* roverFile() const { return std::get<0>(GetParam()); }
+    const char* mapFile() const { return std::get<1>(GetParam()); }
+    bool staysUpright() const { return std::string(mapFile()) != kMapWithCliffsInThePath; }
+    void report(const char* what, const Ride& ride) const {
+        std::printf("%s on %s, %s: lowest uprightness %.2f, rollovers %d, left the map %d\n", roverFile(), mapFile(),
+                    what, ride.lowestUpright, ride.rollovers, ride.leftTheMap);
+    }
+};
+
+// 4 s full speed from the first start (which runs into a border on the smaller maps), then
+// 3 s at full lock left and 3 s at full lock right, the throttle held all along.
+TEST_P(RoverHandlingTest, FullSpeedAndFullLockKeepTheRoverUpright) {
+    auto match = oneRover(roverFile(), mapFile());
+    Rover& rover = match->rover(0);
+    Ride ride;
+    rover.accelerate(true);
+    drive(*match, 4000, ride);
+    rover.steerLeft(true);
+    drive(*match, 3000, ride);
+    rover.steerLeft(false);
+    rover.steerRight(true);
+    drive(*match, 3000, ride);
+    report("full speed, full lock", ride);
+    if (staysUpright()) {
+        EXPECT_GT(uprightness(rover), 0.5f);
+        EXPECT_EQ(ride.rollovers, 0);
+    }
+    EXPECT_FALSE(ride.leftTheMap);
+}
+
+// 10 s straight on from the first start towards each side: the border turns the rover back
+// or holds it, upright.
+TEST_P(RoverHandlingTest, TheBorderHoldsARoverDrivingStraightAtIt) {
+    const char* const sides[] = {"east", "north", "west", "south"};
+    for (int side = 0; side < 4; ++side) {
+        auto match = oneRover(roverFile(), mapFile());
+        const Vec3 start = match->game->getTerrain()->getStartPositions()[0];
+        setDownFacing(*match, start.x, start.y, side * 1.5707964f);
+        Ride ride;
+        drive(*match, 1000, ride);   // settle
+        match->rover(0).accelerate(true);
+        drive(*match, 10000, ride);
+        report((std::string("straight ") + sides[side]).c_str(), ride);
+        if (staysUpright()) {
+            EXPECT_GT(uprightness(match->rover(0)), 0.5f) << sides[side];
+            EXPECT_EQ(ride.rollovers, 0) << sides[side];
+        }
+        EXPECT_FALSE(ride.leftTheMap) << sides[side];
+    }
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(ShippedRovers, RoverTuningTest, ::testing::ValuesIn(kRovers));
+INSTANTIATE_TEST_SUITE_P(ShippedRoversOnShippedMaps, RoverHandlingTest,
+                         ::testing::Combine(::testing::ValuesIn(kRovers), ::testing::ValuesIn(kMaps)));

@@ -6,7 +6,9 @@
 // - the low gravity turns every bump into a jump, so driving slopes stay below ~20 degrees,
 //   and the only steep faces are deliberate (a crater wall, mesa cliffs, the border);
 // - the collision field ends at the map's edge, so every arena is closed by a border that
-//   curls up like a quarter-pipe and throws a rover back rather than over the edge;
+//   a rover cannot drive up: it stalls on the border's ramp and rolls back (a curved rim or
+//   a plain wall is no good: the unbounded tyre grip drives a rover up either, over the edge
+//   or onto its roof);
 // - the chase cameras look from the south, high up: nothing tall may stand south of the
 //   play area, and the sides stay under ~52 units so the far plane still reaches the north.
 #include "content.h"
@@ -23,8 +25,13 @@ namespace {
 
 constexpr int kNodes = 64;                 // per side
 constexpr float kHeightFactor = 0.25f;     // world units per height-file unit, every arena
-constexpr int kBorderTiles = 6;            // width of the curled border
-constexpr float kBorderHeight = 3.5f;      // world height of the border's top
+constexpr int kBorderTiles = 6;            // over which the relief fades out
+// The border: a straight ramp steeper than any rover can drive up (it stalls, pitched no
+// more than the ramp, and rolls back) and not so steep that a rover on it sideways tips,
+// closed by a wall on the outermost nodes.
+constexpr float kRampTiles = 4;
+constexpr float kRampDegrees = 50;
+constexpr float kBorderHeight = 6.0f;      // world height of the border's top
 constexpr float kItemLift = 1.0f;          // items are dropped from this high above ground
 // Indexed level keys put the character '0' + i into the key, so index 10 would need a ':'
 // inside a key, which the option format cannot hold: ten points at most.
@@ -112,15 +119,16 @@ void flattenAround(Arena& a, GridPoint p, float inner, float outer) {
     }
 }
 
-// The border: the relief fades out towards the edge and a quarter-pipe rises to the same
+// The border: the relief fades out towards the edge and the ramp rises to the same
 // height all round, so the undrawn wrap-around strip of the field (east and south) is level.
 void addBorder(Arena& a) {
     for (int r = 0; r < kNodes; ++r) {
         for (int c = 0; c < kNodes; ++c) {
             float e = static_cast<float>(edgeDistance(c, r));
             float keep = smoothstep(0.0f, static_cast<float>(kBorderTiles), e);
-            float t = std::max(0.0f, (kBorderTiles - e) / kBorderTiles);
-            a.at(c, r) = a.at(c, r) * keep + kBorderHeight * t * t * t;
+            float ramp = std::max(0.0f, kRampTiles + 1 - e) * a.spacing() * std::tan(kRampDegrees * kPi / 180.0f);
+            float rim = e < 1 ? kBorderHeight : std::min(ramp, kBorderHeight);
+            a.at(c, r) = a.at(c, r) * keep + rim;
         }
     }
 }
