@@ -36,8 +36,9 @@ int countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-// A flat 32 x 32 map for two, with an item lying at each start position: taken at once,
-// used with the action key, spawned again on the spot.
+// A flat 32 x 32 map for two, the rovers 8 apart, player 1 straight ahead of player 0,
+// with an item lying at each start position: taken at once, used with the action key,
+// spawned again on the spot.
 void writeFlatMap(DataFolder& folder) {
     std::ostringstream height;
     height << "flat\nheights\nvertices 64\nc[column row height] n[normal]\n\n";
@@ -47,9 +48,9 @@ void writeFlatMap(DataFolder& folder) {
     folder.write("flat.opt",
                  "flat test level\n\nsize:[f:32]\nhightfactor:[f:1]\ntiles in x:[i:7]\ntiles in y:[i:7]\n"
                  "terrainfile:[s:data/flat_height.txt]\nmaxplayercount:[i:2]\n"
-                 "p0x:[f:2]\np0y:[f:4]\np0z:[f:0]\np1x:[f:6]\np1y:[f:4]\np1z:[f:0]\n"
+                 "p0x:[f:3]\np0y:[f:4]\np0z:[f:0]\np1x:[f:5]\np1y:[f:4]\np1z:[f:0]\n"
                  "itemspam:[i:2]\n"
-                 "i0x:[f:2]\ni0y:[f:4]\ni0z:[f:0.5]\ni1x:[f:6]\ni1y:[f:4]\ni1z:[f:0.5]\n");
+                 "i0x:[f:3]\ni0y:[f:4]\ni0z:[f:0.5]\ni1x:[f:5]\ni1y:[f:4]\ni1z:[f:0.5]\n");
 }
 
 class PlayThrough : public testing::Test {
@@ -207,8 +208,8 @@ TEST_F(PlayThrough, MenuScreensWithTheShippedDataLeadIntoAMatch) {
     EXPECT_EQ(exitStatus(), 0) << game->output();
 }
 
-// Items at the start positions and the action keys pressed now and then: a winner within
-// seconds, the end five seconds later, and the next release opens the menu, which then
+// Items at the start positions and player 0's action key pressed now and then: balls
+// rolled and aimed at player 1 make a winner within seconds, the end five seconds later, and the next release opens the menu, which then
 // starts a second match.
 TEST_F(PlayThrough, DirectStartMatchEndsAndTheNextReleaseOpensTheMenu) {
     DataFolder folder;
@@ -219,7 +220,7 @@ TEST_F(PlayThrough, DirectStartMatchEndsAndTheNextReleaseOpensTheMenu) {
     tap("plus");
     // A few seconds here; minutes under the sanitizers.
     const bool won = pollUntil(480000, [&] {
-        sh("xdotool key Next space");
+        sh("xdotool key Next");
         return game->output().find("GAME OVER") != std::string::npos || !game->running();
     });
     ASSERT_TRUE(won) << game->output();
