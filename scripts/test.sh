@@ -20,5 +20,8 @@ scripts/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$jobs"
 if [[ "${ROVER_SKIP_SANITIZE:-0}" != 1 ]]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DROVER_SANITIZE=ON -DROVER_BUILD_TOOLS=OFF
   cmake --build build-asan -j"$jobs"
-  scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  # LeakSanitizer stops every thread at exit to look for leaks; Mesa's software
+  # rasteriser threads, torn down at that moment, can crash its tracer. Rasterise on the
+  # calling thread instead.
+  LP_NUM_THREADS=0 scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j"$jobs"
 fi
