@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless: once in a
 # normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-# ROVER_SKIP_SANITIZE=1 leaves the sanitizer run out.
+# Then every file reader's fuzzer runs for a short while (30 s each).
+# ROVER_SKIP_SANITIZE=1 leaves the sanitizer run out, ROVER_SKIP_FUZZ=1 the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -27,4 +28,8 @@ if [[ "${ROVER_SKIP_SANITIZE:-0}" != 1 ]]; then
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   fi
   scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fi
+
+if [[ "${ROVER_SKIP_FUZZ:-0}" != 1 ]]; then
+  ROVER_FUZZ_JOBS=${ROVER_FUZZ_JOBS:-$jobs} scripts/fuzz.sh "${ROVER_FUZZ_SECONDS:-30}"
 fi
