@@ -1,5 +1,5 @@
 // The shipped rover types under the match physics: each reaches a useful top speed within a
-// few seconds, turns left on the left key, brakes to a stop and climbs a crater rim. Speeds
+// few seconds, turns left on the left key, brakes to a stop and climbs a 25-degree slope. Speeds
 // are kept low on purpose: the world runs three to four times faster than the wall clock,
 // and in its low gravity a fast rover runs up and over the maps' border walls.
 // Times are simulated seconds (50 physics steps each). The figures are printed.
@@ -124,6 +124,46 @@ TEST_P(RoverTuningTest, TurnsLeftOnTheLeftKey) {
                 GetParam(), f.turnRate, 2 * f.turnRadius, f.uprightAfterTurn);
     EXPECT_GT(f.turnRate, 0.3f);
     EXPECT_TRUE(f.uprightAfterTurn);
+}
+
+// A plain of 60 x 60 units that rises eastwards from x = 8 at the given slope, 23 tiles of it.
+std::string rampHeights(const roverfiles::DataFolder& folder, float degrees) {
+    const int tiles = 63;
+    const float spacing = 60.0f / (tiles + 1);
+    std::string text = "ramp\nrow 0 first\nvertices 4096\nc[x y z] n[n]\n\n";
+    for (int row = 0; row <= tiles; ++row)
+        for (int column = 0; column <= tiles; ++column) {
+            const float z = std::max(column - 40, 0) * spacing * std::tan(degrees * static_cast<float>(M_PI) / 180);
+            text += "c[" + std::to_string(column) + " " + std::to_string(row) + " " + std::to_string(z) + "] n[0 0 1]\n";
+        }
+    folder.replace("ramp_height.txt", text);
+    return "data/ramp_height.txt";
+}
+
+// From rest on the flat, 20 units short of a slope as steep as the maps' steepest driving
+// slopes, full throttle: within 10 s of wall clock the rover is well up the slope, upright.
+TEST_P(RoverTuningTest, ClimbsTheMapsDrivingSlopes) {
+    const float degrees = 25;
+    MatchOptions options;
+    options.players = 1;
+    options.roverFiles = {GetParam()};
+    options.level = "data/level_ramp.opt";
+    options.prepare = [degrees](const roverfiles::DataFolder& folder) {
+        folder.writeLevel("level_ramp.opt", 60, 1, 63, rampHeights(folder, degrees), {{20, 32, 0}});
+    };
+    dRandSetSeed(7);
+    Match match(options);
+    setDownFacing(match, -12, 0, 0);
+    Ride ride;
+    drive(match, 1000, ride);
+    match.rover(0).accelerate(true);
+    // The slope ends at the map's edge 10 units up: the climb is done at 6.
+    const float wellUp = 6;
+    int32_t t = 0;
+    for (; t < 10000 && match.rover(0).getPosition().z < wellUp; t += kFrameMs) drive(match, kFrameMs, ride);
+    std::printf("%s: %.0f units up a %.0f-degree slope after %.1f s\n", GetParam(), wellUp, degrees, t / 1000.0);
+    EXPECT_LT(t, 10000);
+    EXPECT_GT(uprightness(match.rover(0)), 0.5f);
 }
 
 // ---------------------------------------------------------------------------------------
