@@ -1,5 +1,5 @@
 // The shipped rover types under the match physics: each reaches a useful top speed within a
-// few seconds, turns left on the left key, brakes to a stop and climbs a crater rim. Speeds
+// few seconds, turns left on the left key, brakes to a stop and climbs a 25-degree slope. Speeds
 // are kept low on purpose: the world runs three to four times faster than the wall clock,
 // and in its low gravity a fast rover runs up and over the maps' border walls.
 // Times are simulated seconds (50 physics steps each). The figures are printed.
@@ -7,7 +7,7 @@
 // The handling cases drive the shipped rovers on the shipped maps as a player does, in
 // frames of 16 ms (three physics steps each), and ask that full speed, full lock and the
 // border neither roll a rover over nor let it leave the map.
-#include "MatchFixture.h"
+#include "Driving.h"
 
 #include <gtest/gtest.h>
 
@@ -15,48 +15,16 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <vector>
 
-using matchfixture::Match;
-using matchfixture::MatchOptions;
+using namespace driving;
 
 namespace {
-
-constexpr int kStepsPerSecond = 50;
-const char* const kRovers[] = {"data/rover_buggy.opt", "data/rover_scout.opt", "data/rover_crawler.opt"};
 
 class RoverTuningTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { REQUIRE_GL(); }
 };
-
-std::unique_ptr<Match> oneRover(const char* roverFile, const std::string& level = "") {
-    MatchOptions options;
-    options.players = 1;
-    options.roverFiles = {roverFile};
-    options.level = level;
-    if (level.empty()) {
-        // A flat plain of 240 x 240 units: room to reach top speed and brake.
-        options.level = "data/level_plain.opt";
-        options.prepare = [](const roverfiles::DataFolder& folder) {
-            folder.writeLevel("level_plain.opt", 240, 1, 63, folder.writeFlatHeights("plain_height.txt", 63),
-                              {{32, 32, 0}});
-        };
-    }
-    dRandSetSeed(7);  // the same items in the same places in every run
-    return std::make_unique<Match>(options);
-}
-
-float speedOf(const Rover& rover) {
-    const dReal* v = dBodyGetLinearVel(rover.getChassisBody());
-    return static_cast<float>(std::hypot(v[0], v[1]));
-}
-
-float headingOf(const Rover& rover) {
-    const dReal* R = dBodyGetRotation(rover.getChassisBody());
-    return static_cast<float>(std::atan2(R[4], R[0]));
-}
-
-bool upright(const Rover& rover) { return dBodyGetRotation(rover.getChassisBody())[10] > 0.5; }
 
 // Puts the rover down on the ground at (x, y), facing +x, at rest.
 void setDown(Match& match, float x, float y) {
@@ -136,7 +104,7 @@ void measureTurn(const char* roverFile, Figures& f) {
     }
     f.turnRate = turned / 2;
     f.turnRadius = travelled / std::fabs(turned);
-    f.uprightAfterTurn = upright(rover);
+    f.uprightAfterTurn = uprightness(rover) > 0.5f;
 }
 
 TEST_P(RoverTuningTest, TopSpeedAccelerationAndBrakes) {
@@ -152,84 +120,58 @@ TEST_P(RoverTuningTest, TopSpeedAccelerationAndBrakes) {
 TEST_P(RoverTuningTest, TurnsLeftOnTheLeftKey) {
     Figures f;
     measureTurn(GetParam(), f);
-    std::printf("%s: full lock left at speed turns %.2f rad/s, circle radius %.2f u, upright %d\n", GetParam(),
-                f.turnRate, f.turnRadius, f.uprightAfterTurn);
+    std::printf("%s: full lock left at speed turns %.2f rad/s, turning circle %.2f u across, upright %d\n",
+                GetParam(), f.turnRate, 2 * f.turnRadius, f.uprightAfterTurn);
     EXPECT_GT(f.turnRate, 0.3f);
     EXPECT_TRUE(f.uprightAfterTurn);
+}
+
+// A plain of 60 x 60 units that rises eastwards from x = 8 at the given slope, 23 tiles of it.
+std::string rampHeights(const roverfiles::DataFolder& folder, float degrees) {
+    const int tiles = 63;
+    const float spacing = 60.0f / (tiles + 1);
+    std::string text = "ramp\nrow 0 first\nvertices 4096\nc[x y z] n[n]\n\n";
+    for (int row = 0; row <= tiles; ++row)
+        for (int column = 0; column <= tiles; ++column) {
+            const float z = std::max(column - 40, 0) * spacing * std::tan(degrees * static_cast<float>(M_PI) / 180);
+            text += "c[" + std::to_string(column) + " " + std::to_string(row) + " " + std::to_string(z) + "] n[0 0 1]\n";
+        }
+    folder.replace("ramp_height.txt", text);
+    return "data/ramp_height.txt";
+}
+
+// From rest on the flat, 20 units short of a slope as steep as the maps' steepest driving
+// slopes, full throttle: within 10 s of wall clock the rover is well up the slope, upright.
+TEST_P(RoverTuningTest, ClimbsTheMapsDrivingSlopes) {
+    const float degrees = 25;
+    MatchOptions options;
+    options.players = 1;
+    options.roverFiles = {GetParam()};
+    options.level = "data/level_ramp.opt";
+    options.prepare = [degrees](const roverfiles::DataFolder& folder) {
+        folder.writeLevel("level_ramp.opt", 60, 1, 63, rampHeights(folder, degrees), {{20, 32, 0}});
+    };
+    dRandSetSeed(7);
+    Match match(options);
+    setDownFacing(match, -12, 0, 0);
+    Ride ride;
+    drive(match, 1000, ride);
+    match.rover(0).accelerate(true);
+    // The slope ends at the map's edge 10 units up: the climb is done at 6.
+    const float wellUp = 6;
+    int32_t t = 0;
+    for (; t < 10000 && match.rover(0).getPosition().z < wellUp; t += kFrameMs) drive(match, kFrameMs, ride);
+    std::printf("%s: %.0f units up a %.0f-degree slope after %.1f s\n", GetParam(), wellUp, degrees, t / 1000.0);
+    EXPECT_LT(t, 10000);
+    EXPECT_GT(uprightness(match.rover(0)), 0.5f);
 }
 
 // ---------------------------------------------------------------------------------------
 // Handling on the shipped maps
 
-constexpr int32_t kFrameMs = 16;
-const char* const kMaps[] = {"data/level_dunes.opt", "data/level_crater.opt", "data/level_mesa.opt"};
 // On the mesa these paths run into its cliffs, buttes and the steep sides of its ramps,
 // which can roll a rover at full speed: there only leaving the map is checked.
 const char* const kMapWithCliffsInThePath = "data/level_mesa.opt";
-
-// A lean past 60 degrees that lasts a second is a rollover: the rover lies on its side or
-// roof, or stands on its tail, rather than leaning through a turn or a bump.
-constexpr int32_t kRolloverMs = 1000;
-
-struct Ride {
-    float lowestUpright = 1;   // smallest z component of the chassis's z axis seen
-    int32_t tiltedMs = 0;      // how long the current lean past 60 degrees has lasted
-    int rollovers = 0;
-    bool leftTheMap = false;
-};
-
-float uprightness(const Rover& rover) { return static_cast<float>(dBodyGetRotation(rover.getChassisBody())[10]); }
-
-bool onTheMap(Match& match) {
-    const Vec3 p = match.rover(0).getPosition();
-    const float half = match.game->getTerrain()->getSize() / 2;
-    float ground = 0;
-    const bool above = match.game->getTerrain()->groundHeightAt(p.x, p.y, ground) && p.z > ground - 1;
-    return std::fabs(p.x) < half && std::fabs(p.y) < half && above;
-}
-
-// Frames of 16 ms of wall clock for the given time, watching the rover after every frame.
-void drive(Match& match, int32_t ms, Ride& ride) {
-    Rover& rover = match.rover(0);
-    for (int32_t t = 0; t < ms; t += kFrameMs) {
-        match.setTime(matchfixture::testNow() + kFrameMs);
-        match.game->update();
-        const float up = uprightness(rover);
-        ride.lowestUpright = std::min(ride.lowestUpright, up);
-        ride.tiltedMs = up > 0.5f ? 0 : ride.tiltedMs + kFrameMs;
-        if (ride.tiltedMs >= kRolloverMs && ride.tiltedMs < kRolloverMs + kFrameMs) ++ride.rollovers;
-        if (!onTheMap(match)) ride.leftTheMap = true;
-    }
-}
-
-// Puts the rover down at rest at (x, y), facing the given heading (0: east, counter-clockwise).
-void setDownFacing(Match& match, float x, float y, float heading) {
-    Rover& rover = match.rover(0);
-    float ground = 0;
-    match.game->getTerrain()->groundHeightAt(x, y, ground);
-    rover.placeAt(x, y, ground);
-    const Vec3 centre = rover.getPosition();
-    dMatrix3 turn;
-    dRFromAxisAndAngle(turn, 0, 0, 1, heading);
-    dQuaternion facing, axle, wheel;
-    dQFromAxisAndAngle(facing, 0, 0, 1, heading);
-    dQFromAxisAndAngle(axle, 1, 0, 0, 1.5707964);
-    dQMultiply0(wheel, facing, axle);
-    for (int k = 0; k < 5; ++k) {
-        dBodyID body = rover.getBody(k);
-        dBodySetLinearVel(body, 0, 0, 0);
-        dBodySetAngularVel(body, 0, 0, 0);
-        const dReal* p = dBodyGetPosition(body);
-        const dVector3 offset = {p[0] - centre.x, p[1] - centre.y, p[2] - centre.z};
-        dVector3 turned;
-        dMultiply0_331(turned, turn, offset);
-        dBodySetPosition(body, centre.x + turned[0], centre.y + turned[1], centre.z + turned[2]);
-        if (k == 0)
-            dBodySetRotation(body, turn);
-        else
-            dBodySetQuaternion(body, wheel);
-    }
-}
 
 using RoverOnMap = std::tuple<const char*, const char*>;
 

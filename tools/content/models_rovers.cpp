@@ -14,11 +14,14 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Rover types
 //
-// Tyres grip without limit, so a rover does not slide out of a fast turn; it tips once the
-// turn asks more than gravity times half the track over the height of the centre of mass.
-// Heavy wheels under a light, low chassis and a wide track keep that height near the axles.
-// The drive (speedstep over wheel radius, on the front wheels) climbs the maps' 20-degree
-// slopes but stays well short of the weight on the border's 50-degree ramp.
+// Tyres grip without limit, but give a little (slip) under sideways load: a rover that hits
+// a slope or the border's ramp at an angle creeps rather than trips over its downhill wheels.
+// The same give lengthens braking, so heavier types slip less. Wide tracks, light chassis
+// and soft contacts (a small soft_erp: a wheel that sinks into a crest is pushed out gently,
+// not kicked) keep the types on their wheels on the maps' steep faces. Top speeds are modest
+// for the same reason: the energy a rover brings to a crest, a cliff or the border is what
+// throws it over. The drive (speedstep over wheel radius, on the front wheels) climbs the
+// maps' 20-degree slopes but stays short of lifting the front up a wall.
 
 struct RoverType {
     const char* name;
@@ -30,25 +33,25 @@ struct RoverType {
 };
 
 const RoverType kBuggy = {
-    "buggy", 1.6f, 1.1f, 0.4f, 0.3f, 0.22f,
-    1.4f, 0.6f, 8.0f, 0.5f, 0.35f, 0.4f,
-    0.1f, 0.3f, 0.005f, 0.3f, 0.05f,
+    "buggy", 1.6f, 1.4f, 0.4f, 0.3f, 0.22f,
+    1.2f, 0.5f, 6.8f, 0.5f, 0.35f, 0.34f,
+    0.25f, 0.15f, 0.005f, 0.3f, 0.05f,
     75, 170,
     {{1.0f, 0.42f, 0.06f}, {0.96f, 0.94f, 0.86f}, {0.16f, 0.16f, 0.18f}},
 };
 
 const RoverType kScout = {
-    "scout", 1.4f, 1.05f, 0.3f, 0.26f, 0.18f,
-    0.7f, 0.5f, 10.3f, 0.5f, 0.45f, 0.3f,
-    0.08f, 0.3f, 0.008f, 0.25f, 0.08f,
+    "scout", 1.4f, 1.45f, 0.3f, 0.26f, 0.18f,
+    0.6f, 0.45f, 8.8f, 0.5f, 0.45f, 0.27f,
+    0.25f, 0.15f, 0.008f, 0.25f, 0.08f,
     65, 160,
     {{0.08f, 0.82f, 1.0f}, {1.0f, 0.95f, 0.25f}, {0.14f, 0.15f, 0.2f}},
 };
 
 const RoverType kCrawler = {
-    "crawler", 1.8f, 1.4f, 0.46f, 0.36f, 0.28f,
+    "crawler", 1.8f, 1.6f, 0.46f, 0.36f, 0.28f,
     2.0f, 1.1f, 5.5f, 0.5f, 0.45f, 0.86f,
-    0.05f, 0.7f, 0.003f, 0.4f, 0.03f,
+    0.12f, 0.3f, 0.003f, 0.4f, 0.03f,
     90, 200,
     {{0.55f, 0.92f, 0.1f}, {1.0f, 0.78f, 0.05f}, {0.22f, 0.23f, 0.2f}},
 };

@@ -295,7 +295,9 @@ void buildCrater(Arena& a) {
 
 // ---------------------------------------------------------------------------------------
 // Mesa: a flat-topped table in the middle with cliffs all round, three ramps up and a
-// butte beyond it; the table is the place to hold, the plain the way round.
+// butte beyond it; the table is the place to hold, the plain the way round. Cliffs and the
+// ramps' sides stay near 60 degrees: a rover that drives into a sheerer face climbs it on
+// its front wheels and goes over backwards, and one that slips off a ramp's side rolls.
 
 struct Ramp {
     float bottomX, bottomY, topX, topY, width;
@@ -322,7 +324,7 @@ float rampHeight(const Ramp& ramp, float x, float y) {
     float along = ((x - ramp.bottomX) * ux + (y - ramp.bottomY) * uy) / length;
     float across = std::fabs(-(x - ramp.bottomX) * uy + (y - ramp.bottomY) * ux);
     if (along < 0.0f || along > 1.3f) return 0.0f;
-    float shoulder = 1.0f - smoothstep(ramp.width * 0.5f, ramp.width * 0.5f + 0.9f, across);
+    float shoulder = 1.0f - smoothstep(ramp.width * 0.5f, ramp.width * 0.5f + 2.2f, across);
     return kMesaHeight * std::min(along, 1.0f) * shoulder;
 }
 
@@ -337,7 +339,7 @@ void buildMesa(Arena& a) {
     for (int r = 0; r < kNodes; ++r) {
         for (int c = 0; c < kNodes; ++c) {
             float x = a.px(c), y = a.py(r);
-            float table = kMesaHeight * (1.0f - smoothstep(-1.1f, 0.0f, roundedBox(x, y - 2.5f, 7.5f, 6.0f, 2.5f)));
+            float table = kMesaHeight * (1.0f - smoothstep(-1.1f, 1.2f, roundedBox(x, y - 2.5f, 7.5f, 6.0f, 2.5f)));
             float h = table - 0.25f * (1.0f - smoothstep(0.0f, 3.0f, std::hypot(x, y - 3.0f)));  // a dip on top
             for (const Ramp& ramp : kRamps) h = std::max(h, rampHeight(ramp, x, y));
             h += butte(x, y, 0.0f, 15.0f, 4.0f, 1.1f) + butte(x, y, -9.0f, -9.5f, 3.5f, 0.8f)
