@@ -1,0 +1,70 @@
+// One soak run: the real game started on the current X display, walked through the menu
+// into a two-player match on each shipped map with each rover type in turn, both players
+// on seeded random keys until a winner, back to the menu, again, until the time is up.
+// Then Escape must end it with status 0. The console must stay free of sanitizer reports
+// and GL errors, and resident memory must stay flat over the second half of the run.
+#pragma once
+
+#include "ConsoleScan.h"
+#include "GameProcess.h"
+#include "KeyPlan.h"
+#include "RssTrend.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SoakSettings {
+    std::string game;         // path of the game binary
+    double seconds = 120;     // length of the run
+    unsigned seed = 1;
+    std::string consoleFile;  // where the game's console goes
+};
+
+class SoakRun {
+public:
+    explicit SoakRun(SoakSettings settings);
+    // Plays the run and prints the summary; true when the verdict is a pass.
+    bool run();
+
+private:
+    struct Match {
+        int map = 0, rover0 = 0, rover1 = 0;
+        double startedAt = 0, seconds = 0;
+        int winner = -1;  // -1: no winner before the run ended
+    };
+
+    double elapsed() const;
+    bool timeIsUp() const { return elapsed() >= settings.seconds; }
+    void pause(int ms);
+    void poll();
+    void take(const std::string& line);
+    void keys(const std::vector<KeyChange>& changes);
+    void tap(const std::string& key, int times = 1);
+    bool startGame();
+    bool walkMenu(Match& match);
+    bool playMatch(Match& match);
+    void afterWinner();
+    bool quitGame();
+    bool summary();
+
+    SoakSettings settings;
+    std::vector<std::string> mapFiles, roverFiles, roverModels;
+    std::vector<PlayerKeys> players;
+    std::unique_ptr<KeyPlan> plan;
+    std::unique_ptr<GameProcess> game;
+    std::chrono::steady_clock::time_point begin;
+    double lastSample = -1;
+
+    std::vector<Match> matches;
+    std::vector<RssSample> rss;
+    std::vector<std::string> reports;  // failing console lines, the first ones kept whole
+    int reportCount = 0;
+    std::vector<bool> itemTaken;
+    int winnerSeen = -1;
+    std::vector<std::string> modelsSeen;  // rover models loaded since the last menu walk
+    std::vector<std::string> problems;    // what went wrong in the run itself
+    int exitStatus = 0;
+};
