@@ -26,6 +26,19 @@ export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="detect_leaks=${ROVER_LEAK_CHECK:-0}:abort_on_error=1:quarantine_size_mb=16"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The leak check at exit (ROVER_LEAK_CHECK=1) needs Mesa's software driver still loaded:
+# it is unloaded before LeakSanitizer looks, and allocations of an unloaded library have no
+# name a suppression could match. Preloading it (after the sanitizer runtime, which must
+# come first) keeps it; the driver hands this to the game alone.
+if [[ "${ROVER_LEAK_CHECK:-0}" == 1 ]]; then
+  asan_runtime=$(ldd build-asan/rover-rumble | awk '/libasan/ {print $3}')
+  for driver in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /usr/lib/*/dri/swrast_dri.so; do
+    if [[ -f "$driver" && -n "$asan_runtime" ]]; then
+      export ROVER_SOAK_PRELOAD="$asan_runtime $driver"
+      break
+    fi
+  done
+fi
 # Always a display of its own: the random keys must not reach anybody's windows.
 env -u DISPLAY scripts/with-xvfb.sh build/rover-rumble-soak build-asan/rover-rumble "$seconds" "$seed" \
   build-asan/soak-console.txt

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless: once in a
 # normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-# ROVER_SKIP_SANITIZE=1 leaves the sanitizer run out.
+# ROVER_SKIP_SANITIZE=1 leaves the sanitizer run out; ROVER_SKIP_SOAK=1 the 2-minute soak
+# that follows it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -27,4 +28,5 @@ if [[ "${ROVER_SKIP_SANITIZE:-0}" != 1 ]]; then
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   fi
   scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  [[ "${ROVER_SKIP_SOAK:-0}" == 1 ]] || scripts/soak.sh 120
 fi

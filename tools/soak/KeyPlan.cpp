@@ -21,13 +21,13 @@ KeyPlan::KeyPlan(std::uint32_t seed, std::vector<PlayerKeys> players) : engine(s
 // A driving command held for a while: throttle, steering and now and then the brake.
 std::vector<std::string> KeyPlan::decide(const PlayerKeys& keys) {
     std::vector<std::string> held;
-    const int throttle = roll(10);
-    if (throttle < 8) held.push_back(keys.forward);
-    else if (throttle == 8) held.push_back(keys.backward);
-    const int steer = roll(10);
+    const int throttle = roll(20);
+    if (throttle < 18) held.push_back(keys.forward);
+    else if (throttle == 18) held.push_back(keys.backward);
+    const int steer = roll(20);
     if (steer < 3) held.push_back(keys.left);
     else if (steer < 6) held.push_back(keys.right);
-    if (roll(20) == 0) held.push_back(keys.brake);
+    if (roll(40) == 0) held.push_back(keys.brake);
     return held;
 }
 
@@ -42,12 +42,12 @@ void KeyPlan::playHand(Hand& hand, bool itemTaken, std::vector<KeyChange>& chang
                next.end());
     if (--hand.ticksToDecision <= 0) {
         next = decide(keys);
-        hand.ticksToDecision = 3 + roll(13);
+        hand.ticksToDecision = 5 + roll(21);
     }
     if (!contains(hand.held, keys.action) && (hand.itemWaiting || roll(40) == 0)) {
         next.push_back(keys.action);
         hand.itemWaiting = false;
-    } else if (!contains(hand.held, keys.jump) && roll(60) == 0) {
+    } else if (!contains(hand.held, keys.jump) && roll(200) == 0) {
         next.push_back(keys.jump);
     }
     for (const std::string& key : hand.held)

@@ -131,9 +131,9 @@ void SoakRun::take(const std::string& line) {
 void SoakRun::poll() {
     for (const std::string& line : game->newLines()) take(line);
     const double now = elapsed();
-    if (now - lastSample < 1.0 || !game->running()) return;
+    if (now - lastSample < 1.0 || lives.empty() || !game->running()) return;
     const long kilobytes = residentKilobytes(fileText("/proc/" + std::to_string(game->id()) + "/status"));
-    if (kilobytes > 0) rss.push_back({now, kilobytes});
+    if (kilobytes > 0) lives.back().rss.push_back({now - lives.back().startedAt, kilobytes});
     lastSample = now;
 }
 
@@ -169,7 +169,14 @@ void SoakRun::tap(const std::string& key, int times) {
 
 bool SoakRun::startGame() {
     std::vector<std::string> env = {"ROVER_RUMBLE_NO_DIALOGS=1", "ALSOFT_DRIVERS=null"};
-    game = std::make_unique<GameProcess>(std::vector<std::string>{settings.game}, env, settings.consoleFile);
+    // Libraries to preload into the game only (not into xdotool or the X server).
+    if (const char* preload = std::getenv("ROVER_SOAK_PRELOAD")) env.push_back(std::string("LD_PRELOAD=") + preload);
+    const std::string console = settings.consoleFile + (lives.empty() ? "" : "." + std::to_string(lives.size()));
+    game.reset();
+    game = std::make_unique<GameProcess>(std::vector<std::string>{settings.game}, env, console);
+    Life life;
+    life.startedAt = elapsed();
+    lives.push_back(life);
     if (!game->started()) return false;
     // The window's title is the program path as started; focus makes the keys its own.
     const std::string title = baseName(settings.game);
@@ -217,11 +224,11 @@ bool SoakRun::walkMenu(Match& match) {
 }
 
 // Random keys until a winner, a crash or the end of the run.
-bool SoakRun::playMatch(Match& match) {
+bool SoakRun::playMatch(Match& match, double until) {
     match.startedAt = elapsed();
     winnerSeen = -1;
     std::fill(itemTaken.begin(), itemTaken.end(), false);
-    while (!timeIsUp() && game->running() && winnerSeen < 0) {
+    while (elapsed() < until && game->running() && winnerSeen < 0) {
         std::vector<bool> taken = itemTaken;
         std::fill(itemTaken.begin(), itemTaken.end(), false);
         keys(plan->tick(taken));
@@ -240,11 +247,13 @@ void SoakRun::afterWinner() {
 }
 
 bool SoakRun::quitGame() {
+    int& exitStatus = lives.back().exitStatus;
     keys(plan->releaseAll());
     pause(300);
     if (!game->running()) {
-        problems.push_back("the game was no longer running at the end");
         game->waitForExit(1000, &exitStatus);
+        for (const std::string& line : game->newLines()) take(line);
+        problems.push_back("the game ended by itself, status " + std::to_string(exitStatus));
         return false;
     }
     tap("Escape");
@@ -258,33 +267,42 @@ bool SoakRun::quitGame() {
     return exitStatus == 0;
 }
 
+// One game: matches until its time is up (a winner starts the next match through the
+// menu), then Escape. False when the run cannot go on.
+bool SoakRun::live(int& k) {
+    if (!startGame()) return false;
+    const double share = settings.seconds / static_cast<double>(mapFiles.size());
+    lives.back().endsAt = std::min(settings.seconds, elapsed() + std::max(share, kMinLifeSeconds));
+    const double until = lives.back().endsAt;
+    const int rovers = static_cast<int>(roverFiles.size());
+    while (elapsed() < until && game->running()) {
+        Match match;
+        match.map = k % static_cast<int>(mapFiles.size());
+        match.rover0 = k % rovers;
+        match.rover1 = (k + 1 + k / rovers) % rovers;  // every pairing over the rounds
+        ++k;
+        if (!walkMenu(match)) {
+            if (game->running()) problems.push_back("match " + std::to_string(k) + " did not start from the menu");
+            break;
+        }
+        const bool won = playMatch(match, until);
+        matches.push_back(match);
+        if (won && elapsed() < until) afterWinner();
+    }
+    const bool ended = quitGame();
+    lives.back().endsAt = elapsed();
+    return ended && problems.empty();
+}
+
 bool SoakRun::run() {
     if (mapFiles.empty() || roverFiles.size() < 1 || !complete(players[0]) || !complete(players[1])) {
         std::printf("soak: data/maps.opt, data/rovers.opt or the controls files are not readable here\n");
         return false;
     }
     begin = std::chrono::steady_clock::now();
-    if (!startGame()) return summary();
-    const int rovers = static_cast<int>(roverFiles.size());
-    for (int k = 0; !timeIsUp() && game->running(); ++k) {
-        Match match;
-        match.map = k % static_cast<int>(mapFiles.size());
-        match.rover0 = k % rovers;
-        match.rover1 = (k + 1 + k / rovers) % rovers;  // every pairing over the rounds
-        if (!walkMenu(match)) {
-            if (game->running()) problems.push_back("match " + std::to_string(k + 1) + " did not start from the menu");
-            break;
-        }
-        const bool won = playMatch(match);
-        matches.push_back(match);
-        if (won && !timeIsUp()) afterWinner();
-    }
-    if (game->running()) {
-        quitGame();
-    } else {
-        game->waitForExit(1000, &exitStatus);
-        for (const std::string& line : game->newLines()) take(line);
-        problems.push_back("the game ended during the run, status " + std::to_string(exitStatus));
+    int k = 0;
+    // A last share too short for a match is left out.
+    while ((lives.empty() || settings.seconds - elapsed() > 30) && live(k)) {
     }
     return summary();
 }
@@ -305,8 +323,8 @@ bool SoakRun::summary() {
             lengths.push_back(m.seconds);
         }
     }
-    std::printf("soak: %.0f s with seed %u, game %s, console in %s\n", seconds, settings.seed, settings.game.c_str(),
-                settings.consoleFile.c_str());
+    std::printf("soak: %.0f s with seed %u, game %s, console in %s%s\n", seconds, settings.seed,
+                settings.game.c_str(), settings.consoleFile.c_str(), lives.size() > 1 ? " (later games: .1, .2, ...)" : "");
     std::printf("matches: %zu started, %zu won\n", matches.size(), lengths.size());
     for (const Match& m : matches)
         std::printf("  %-24s %-24s %-24s %6.1f s  %s\n", baseName(mapFiles[m.map]).c_str(),
@@ -320,17 +338,33 @@ bool SoakRun::summary() {
         std::printf("time to a winner: min %.1f s, median %.1f s, max %.1f s\n", lengths.front(),
                     lengths[lengths.size() / 2], lengths.back());
     }
-    const RssVerdict memory = judgeRss(rss, seconds);
-    std::printf("resident memory: %zu samples, first %ld kB, third-quarter peak %ld kB, last-quarter peak %ld kB",
-                rss.size(), memory.first, memory.mid, memory.last);
-    if (memory.judged) std::printf(", growth %+.1f %% (limit 5 %%)\n", memory.growthPercent);
-    else std::printf(", too few samples to judge\n");
+    const bool memoryFlat = judgeMemory();
     std::printf("report lines: %d\n", reportCount);
     for (const std::string& line : reports) std::printf("  %s\n", line.c_str());
     for (const std::string& p : problems) std::printf("problem: %s\n", p.c_str());
-    std::printf("exit status: %d\n", exitStatus);
 
-    const bool pass = problems.empty() && reportCount == 0 && memory.judged && memory.flat && !matches.empty();
+    const bool pass = problems.empty() && reportCount == 0 && memoryFlat && !matches.empty();
     std::printf("soak %s\n", pass ? "PASSED" : "FAILED");
     return pass;
+}
+
+// Each game's memory over the second half of its own life; at least one must have lived
+// long enough to be judged, and every judged one must be flat.
+bool SoakRun::judgeMemory() {
+    int judged = 0;
+    bool flat = true;
+    for (size_t i = 0; i < lives.size(); ++i) {
+        const Life& life = lives[i];
+        const RssVerdict memory = judgeRss(life.rss, life.endsAt - life.startedAt);
+        std::printf("game %zu: %.0f s to %.0f s, exit status %d; resident memory: %zu samples, first %ld kB, "
+                    "third-quarter peak %ld kB, last-quarter peak %ld kB",
+                    i + 1, life.startedAt, life.endsAt, life.exitStatus, life.rss.size(), memory.first, memory.mid,
+                    memory.last);
+        if (memory.judged) std::printf(", growth %+.1f %% (limit 5 %%)\n", memory.growthPercent);
+        else std::printf(", too few samples to judge\n");
+        judged += memory.judged ? 1 : 0;
+        flat = flat && (!memory.judged || memory.flat);
+    }
+    if (judged == 0) std::printf("no game lived long enough for a memory verdict\n");
+    return judged > 0 && flat;
 }

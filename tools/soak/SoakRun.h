@@ -2,7 +2,12 @@
 // into a two-player match on each shipped map with each rover type in turn, both players
 // on seeded random keys until a winner, back to the menu, again, until the time is up.
 // Then Escape must end it with status 0. The console must stay free of sanitizer reports
-// and GL errors, and resident memory must stay flat over the second half of the run.
+// and GL errors, and resident memory must stay flat over the second half of a game's life.
+//
+// Random hands rarely find enough items to end a match in minutes, so a game lives for
+// its maps' share of the run but at least kMinLifeSeconds (its memory trend needs the
+// time): when that is used up without a winner it is ended with Escape, judged, and a new
+// game goes on with the next map. A short run is one game on the first map.
 #pragma once
 
 #include "ConsoleScan.h"
@@ -25,6 +30,8 @@ struct SoakSettings {
 
 class SoakRun {
 public:
+    static constexpr double kMinLifeSeconds = 120;
+
     explicit SoakRun(SoakSettings settings);
     // Plays the run and prints the summary; true when the verdict is a pass.
     bool run();
@@ -36,8 +43,14 @@ private:
         int winner = -1;  // -1: no winner before the run ended
     };
 
+    // One game process from start to exit.
+    struct Life {
+        double startedAt = 0, endsAt = 0;
+        std::vector<RssSample> rss;  // seconds from the start of this life
+        int exitStatus = 0;
+    };
+
     double elapsed() const;
-    bool timeIsUp() const { return elapsed() >= settings.seconds; }
     void pause(int ms);
     void poll();
     void take(const std::string& line);
@@ -45,10 +58,12 @@ private:
     void tap(const std::string& key, int times = 1);
     bool startGame();
     bool walkMenu(Match& match);
-    bool playMatch(Match& match);
+    bool playMatch(Match& match, double until);
     void afterWinner();
     bool quitGame();
+    bool live(int& matchNumber);
     bool summary();
+    bool judgeMemory();
 
     SoakSettings settings;
     std::vector<std::string> mapFiles, roverFiles, roverModels;
@@ -59,12 +74,11 @@ private:
     double lastSample = -1;
 
     std::vector<Match> matches;
-    std::vector<RssSample> rss;
+    std::vector<Life> lives;
     std::vector<std::string> reports;  // failing console lines, the first ones kept whole
     int reportCount = 0;
     std::vector<bool> itemTaken;
     int winnerSeen = -1;
     std::vector<std::string> modelsSeen;  // rover models loaded since the last menu walk
     std::vector<std::string> problems;    // what went wrong in the run itself
-    int exitStatus = 0;
 };

@@ -1,6 +1,7 @@
 // rover-rumble-soak GAME SECONDS SEED [CONSOLE_FILE]: plays the real game with random
 // keys for SECONDS on the current X display and judges the run (see SoakRun.h). Start it
-// in the folder that holds data/; exit status 0 on a pass.
+// in the folder that holds data/; exit status 0 on a pass. ROVER_SOAK_PRELOAD, when set,
+// becomes the game's LD_PRELOAD.
 
 #include "SoakRun.h"
 
