@@ -3,7 +3,8 @@
 # two-player matches with random keys on a private Xvfb for a while (default 120 s),
 # silent (OpenAL's null device), and must end with no crash, no sanitizer report, no GL
 # error and flat resident memory. Usage: scripts/soak.sh [seconds] [seed]
-# The game's console is kept in build-asan/soak-console.txt.
+# The game's console is kept in build-asan/soak-console.txt, the memory samples next to it
+# (soak-console.txt.rss).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-120}

@@ -366,5 +366,13 @@ bool SoakRun::judgeMemory() {
         flat = flat && (!memory.judged || memory.flat);
     }
     if (judged == 0) std::printf("no game lived long enough for a memory verdict\n");
+    writeRssSamples();
     return judged > 0 && flat;
+}
+
+// Every sample as "game seconds kB", next to the console, for a closer look.
+void SoakRun::writeRssSamples() const {
+    std::ofstream out(settings.consoleFile + ".rss");
+    for (size_t i = 0; i < lives.size(); ++i)
+        for (const RssSample& sample : lives[i].rss) out << i + 1 << ' ' << sample.seconds << ' ' << sample.kilobytes << '\n';
 }

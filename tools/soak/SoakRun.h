@@ -64,6 +64,7 @@ private:
     bool live(int& matchNumber);
     bool summary();
     bool judgeMemory();
+    void writeRssSamples() const;
 
     SoakSettings settings;
     std::vector<std::string> mapFiles, roverFiles, roverModels;
