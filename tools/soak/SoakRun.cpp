@@ -21,7 +21,12 @@ constexpr int kMatchStartTimeoutMs = 60000;
 // margin for slow frames under the sanitizers.
 constexpr int kWinnerShownMs = 5000 + 2000;
 constexpr size_t kReportsKept = 40;
-constexpr int kTitleMs = 12000;
+constexpr double kTitleSeconds = 90;
+// Root-mean-square difference (0 to 1) between the window and the title picture: below
+// the first the title shows, above the second it has gone. A shot where the title shows
+// differs by 0.01 to 0.03 (its planet turns); the map screen by far more than 0.1.
+constexpr double kShowsTitle = 0.06;
+constexpr double kTitleGone = 0.1;
 
 // The values of the entries "key:[x:value]" of an option file, in file order.
 std::vector<std::string> optionValues(const std::string& file, const std::string& key) {
@@ -183,7 +188,7 @@ bool SoakRun::startGame() {
     for (int tries = 0; tries < 600 && game->running(); ++tries) {
         const std::string id = shellOutput("xdotool search --onlyvisible --name '" + title + "$' 2>/dev/null");
         if (!id.empty()) {
-            const std::string window = id.substr(0, id.find('\n'));
+            window = id.substr(0, id.find('\n'));
             shellOutput("xdotool windowfocus --sync " + window + " 2>/dev/null");
             return true;
         }
@@ -193,16 +198,46 @@ bool SoakRun::startGame() {
     return false;
 }
 
+// The window against the title picture, both shrunk; -1 when ImageMagick gave no figure.
+double SoakRun::titleDifference() {
+    const std::string reference = settings.consoleFile + ".title.png";
+    const std::string shot = settings.consoleFile + ".shot.png";
+    if (!titleReferenceMade) {
+        // TGA rows are stored bottom first.
+        shellOutput("convert data/title.tga -flip -resize '256x192!' '" + reference + "' 2>&1");
+        titleReferenceMade = true;
+    }
+    const std::string out = shellOutput("import -window " + window + " -resize '256x192!' '" + shot +
+                                        "' 2>&1 && compare -metric RMSE '" + shot + "' '" + reference + "' null: 2>&1");
+    const size_t open = out.find('(');
+    return open == std::string::npos ? -1 : std::atof(out.c_str() + open + 1);
+}
+
+// The title takes no key for its first 200 frames, which is seconds under the sanitizers
+// and more on a busy machine: x is tapped until the title has gone. x is no menu key, so
+// a tap that arrives on the map screen does nothing.
+void SoakRun::leaveTitle() {
+    const double end = elapsed() + kTitleSeconds;
+    double difference = titleDifference();
+    while (elapsed() < end && game->running() && (difference < 0 || difference > kShowsTitle)) {
+        pause(250);
+        difference = titleDifference();
+    }
+    while (elapsed() < end && game->running() && difference >= 0 && difference < kTitleGone) {
+        tap("x");
+        difference = titleDifference();
+    }
+    if (difference < 0) problems.push_back("no screenshot of the title (ImageMagick's import and compare)");
+    pause(300);
+}
+
 // Title, map screen (player 0 browses right, then confirms), rover screen (each player
 // browses right to his rover and confirms). The match has begun when both chosen rover
 // models are loaded.
 bool SoakRun::walkMenu(Match& match) {
     const PlayerKeys& p0 = players[0];
     const PlayerKeys& p1 = players[1];
-    // The title takes no key for its first 200 frames (seconds under the sanitizers);
-    // x is no menu key, so taps that arrive after it left the title do nothing.
-    const double titleEnd = elapsed() + kTitleMs / 1000.0;
-    while (elapsed() < titleEnd) tap("x");
+    leaveTitle();
     tap(p0.right, match.map);
     tap(p0.action);
     pause(500);

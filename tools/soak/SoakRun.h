@@ -57,6 +57,8 @@ private:
     void keys(const std::vector<KeyChange>& changes);
     void tap(const std::string& key, int times = 1);
     bool startGame();
+    double titleDifference();
+    void leaveTitle();
     bool walkMenu(Match& match);
     bool playMatch(Match& match, double until);
     void afterWinner();
@@ -71,6 +73,8 @@ private:
     std::vector<PlayerKeys> players;
     std::unique_ptr<KeyPlan> plan;
     std::unique_ptr<GameProcess> game;
+    std::string window;  // X id of the game's window
+    bool titleReferenceMade = false;
     std::chrono::steady_clock::time_point begin;
     double lastSample = -1;
 
