@@ -1,6 +1,8 @@
 // Seeded random key sequences: every tick a hand may pick a new driving command (held
-// keys) and tap jump or the item key. The chances below are a player in a hurry: forward
-// four times in five, a turn more often than not, a little braking and reversing.
+// keys, kept for half a second to two and a half) and tap jump or the item key. Long
+// straight runs at full throttle cover the most ground, so the chances are: forward nine
+// times in ten, reverse one in twenty, a turn three in ten, the brake one in forty; a jump
+// about every twenty seconds, the item key every four seconds and at once after a pick-up.
 
 #include "KeyPlan.h"
 
