@@ -23,8 +23,8 @@ constexpr int kWinnerShownMs = 5000 + 2000;
 constexpr size_t kReportsKept = 40;
 constexpr double kTitleSeconds = 90;
 // Root-mean-square difference (0 to 1) between the window and the title picture: below
-// the first the title shows, above the second it has gone. A shot where the title shows
-// differs by 0.01 to 0.03 (its planet turns); the map screen by far more than 0.1.
+// the first the title shows, above the second it has gone. Under Xvfb the title differs
+// by about 0.013; the black window before it and the map screen by about 0.3.
 constexpr double kShowsTitle = 0.06;
 constexpr double kTitleGone = 0.1;
 
