@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless: once in a
 # normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Then every file reader's fuzzer runs for a short while (30 s each).
-# ROVER_SKIP_SANITIZE=1 leaves the sanitizer run out, ROVER_SKIP_FUZZ=1 the fuzzing.
+# Then a 2-minute soak of the sanitizer game, and every file reader's fuzzer for 30 s.
+# ROVER_SKIP_SANITIZE=1 leaves the sanitizer run (and the soak) out, ROVER_SKIP_SOAK=1 the
+# soak, ROVER_SKIP_FUZZ=1 the fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -28,6 +29,7 @@ if [[ "${ROVER_SKIP_SANITIZE:-0}" != 1 ]]; then
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   fi
   scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  [[ "${ROVER_SKIP_SOAK:-0}" == 1 ]] || scripts/soak.sh 120
 fi
 
 if [[ "${ROVER_SKIP_FUZZ:-0}" != 1 ]]; then

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Soak test: the game built with AddressSanitizer and UndefinedBehaviorSanitizer plays
+# two-player matches with random keys on a private Xvfb for a while (default 120 s),
+# silent (OpenAL's null device), and must end with no crash, no sanitizer report, no GL
+# error and flat resident memory. Usage: scripts/soak.sh [seconds] [seed]
+# The game's console is kept in build-asan/soak-console.txt, the memory samples next to it
+# (soak-console.txt.rss).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-120}
+seed=${2:-1}
+jobs=$(nproc)
+
+if [[ ! -f build-asan/CMakeCache.txt ]]; then
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DROVER_SANITIZE=ON -DROVER_BUILD_TOOLS=OFF >/dev/null
+fi
+cmake --build build-asan --target rover-rumble -j"$jobs"
+if [[ ! -f build/CMakeCache.txt ]]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build --target rover-rumble-soak -j"$jobs"
+
+export ROVER_RUMBLE_NO_DIALOGS=1
+export ALSOFT_DRIVERS=null
+# A small quarantine: freed blocks still count as resident memory until they leave it, so
+# the quarantine filling up reads as growth (256 MB by default; 16 MB was still 8 % of the
+# game's 200 MB when first uses of items and sounds freed their load buffers late in a run).
+export ASAN_OPTIONS="detect_leaks=${ROVER_LEAK_CHECK:-0}:abort_on_error=1:quarantine_size_mb=4"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The leak check at exit (ROVER_LEAK_CHECK=1) needs Mesa's software driver still loaded:
+# it is unloaded before LeakSanitizer looks, and allocations of an unloaded library have no
+# name a suppression could match. Preloading it (after the sanitizer runtime, which must
+# come first) keeps it; the driver hands this to the game alone.
+if [[ "${ROVER_LEAK_CHECK:-0}" == 1 ]]; then
+  asan_runtime=$(ldd build-asan/rover-rumble | awk '/libasan/ {print $3}')
+  for driver in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /usr/lib/*/dri/swrast_dri.so; do
+    if [[ -f "$driver" && -n "$asan_runtime" ]]; then
+      export ROVER_SOAK_PRELOAD="$asan_runtime $driver"
+      break
+    fi
+  done
+fi
+# Always a display of its own: the random keys must not reach anybody's windows.
+env -u DISPLAY scripts/with-xvfb.sh build/rover-rumble-soak build-asan/rover-rumble "$seconds" "$seed" \
+  build-asan/soak-console.txt
