@@ -10,6 +10,13 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+// Under callgrind only the measured frames are counted (start it with --collect-atstart=no).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -125,6 +132,7 @@ FrameFigures measureFrame(int players, int frames, const std::string& picturePat
     std::vector<double> wall;
     std::vector<double> cpu;
     long allocations = 0;
+    CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < frames; ++i) {
         const double start = monotonicMs();
         const double cpuStart = threadCpuMs();
@@ -134,6 +142,7 @@ FrameFigures measureFrame(int players, int frames, const std::string& picturePat
         wall.push_back(monotonicMs() - start);
         cpu.push_back(threadCpuMs() - cpuStart);
     }
+    CALLGRIND_TOGGLE_COLLECT;
     return {median(wall), median(cpu), double(allocations) / frames, game.getParticles()->getCount(), game.getItemCount()};
 }
 
