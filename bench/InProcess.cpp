@@ -84,6 +84,8 @@ bool openBenchWindow() {
                      glutGet(GLUT_WINDOW_HEIGHT), kWidth, kHeight);
         return false;
     }
+    std::fprintf(stderr, "GL: %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -166,6 +167,19 @@ bool measureChildren(const Options& options) {
     return ok;
 }
 
+void reportMachine() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string model = "unknown CPU";
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    std::fprintf(stderr, "machine: %ld cores, %s, load %s\n", sysconf(_SC_NPROCESSORS_ONLN), model.c_str(),
+                 bench::loadAverage().c_str());
+}
+
 void reportBars() {
     std::fprintf(stderr, "bars (2 cores, software GL), load %s:\n", bench::loadAverage().c_str());
     for (const Figure& figure : figures) {
@@ -212,6 +226,7 @@ int main(int argc, char** argv) {
     enterDataHome();
     keepStdoutForFigures();
     setenv("ALSOFT_DRIVERS", "null", 0);  // no sound card needed, and no complaints about one
+    reportMachine();
     if (!bench::openBenchWindow()) {
         std::fprintf(stderr, "rover-rumble-bench needs an X display with a 1024 x 768 window (scripts/with-xvfb.sh)\n");
         return 1;
