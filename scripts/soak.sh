@@ -15,9 +15,8 @@ if [[ ! -f build-asan/CMakeCache.txt ]]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DROVER_SANITIZE=ON -DROVER_BUILD_TOOLS=OFF >/dev/null
 fi
 cmake --build build-asan --target rover-rumble -j"$jobs"
-if [[ ! -f build/CMakeCache.txt ]]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# Configured every time: a build folder made before the driver existed has no target for it.
+cmake -S . -B build >/dev/null
 cmake --build build --target rover-rumble-soak -j"$jobs"
 
 export ROVER_RUMBLE_NO_DIALOGS=1

@@ -1,6 +1,6 @@
 // Loading the buggy's model (data/buggy.ms3d): the mesh alone, read where its texture is
 // not found (no GL), and, under an X display, the whole load with its BMP texture made.
-#include "BenchSupport.h"
+#include "GlWindow.h"
 #include "MicroSupport.h"
 
 #include "assets/Ms3dModel.h"
@@ -27,7 +27,7 @@ void BM_Ms3dLoadMesh(benchmark::State& state) {
 BENCHMARK(BM_Ms3dLoadMesh)->Unit(benchmark::kMicrosecond);
 
 void BM_Ms3dLoadWithTexture(benchmark::State& state) {
-    if (!bench::ensureGl()) {
+    if (!microbench::ensureGl()) {
         state.SkipWithError("no X display");
         return;
     }

@@ -1,7 +1,7 @@
 // The map's CPU work on the shipped crater (64 x 64 nodes): reading level and height file,
 // and the normals. The terrain is made once where the sand texture is not found, so no GL
-// object exists; the GL part and the collision field are measured by the match benchmark
-// (BM_LoadAndBuildMap64 in rover-rumble-bench).
+// object exists; the GL part and the collision field are measured with them in
+// BM_LoadAndBuildMap64 (TerrainBuildBench.cpp).
 #include "MicroSupport.h"
 
 #include "gfx/RenderSettings.h"

@@ -4,6 +4,7 @@
 
 #include "app/GlErrorReport.h"
 #include "app/KeyEvent.h"
+#include "app/StartupTiming.h"
 #include "app/Vsync.h"
 #include "config/OptionFile.h"
 #include "game/Game.h"
@@ -119,6 +120,7 @@ void openMenu() {
 }
 
 void startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]) {
+    timingMatchStarts();
     shell.mode = AppMode::InMatch;
     shell.game = std::make_unique<Game>();
     shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings);
@@ -171,6 +173,7 @@ void onDisplay() {
         shell.menu->draw();
     }
     glutSwapBuffers();
+    timingFrameShown(inMatch());
 }
 
 void onReshape(int width, int height) { shell.renderSettings.setWindowSize(width, height); }

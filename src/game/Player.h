@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/KeyEvent.h"
+#include "gfx/TextureCover.h"
 
 #include <GL/glew.h>
 
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<Rover> rover;
     KeyEvent bindings[kBindingCount];
     GLuint hudTexture = 0;
+    TextureCover hudCover;  // measured at the first HUD drawn
     GLuint hudGameOver = 0;
     GLuint hudWinner = 0;
     GLuint energyTextures[6] = {0, 0, 0, 0, 0, 0};

@@ -4,7 +4,8 @@
 //
 // The rule that matters: everything is laid out in pixels of the view from its width and
 // height, in floating point (an 800 x 600 view puts the gauge at x 664 .. 800, y 0 .. 445.2),
-// and the HUD is depth-tested against the view like everything else.
+// and the HUD is depth-tested against the view like everything else. The frame covers the
+// whole view but is clear in most places; only its visible cells are drawn.
 #include "game/Player.h"
 #include "gfx/TexturedQuad.h"
 
@@ -38,7 +39,8 @@ void Player::drawHud(int width, int height) {
     beginOverlay(width, height);
 
     glEnable(GL_TEXTURE_2D);
-    drawTexturedQuad(hudTexture, 0, 0, w, h, 0);
+    if (!hudCover.isMeasured()) hudCover.measure(hudTexture);
+    drawCoveredQuad(hudTexture, hudCover, 0, 0, w, h, 0);
     drawTexturedQuad(energyTextures[points], 0.83f * w, 0, w, 0.742f * h, 0.01f);
     if (points == 0 || winner) {
         drawTexturedQuad(points == 0 ? hudGameOver : hudWinner, 0.17f * w, 0.3f * h, 0.7f * w, 0.7f * h, 0.01f);

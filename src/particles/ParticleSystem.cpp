@@ -1,5 +1,6 @@
 // Dust particles: creation throttled by one shared skip counter, a drift per physics step,
-// and drawing in three age stages, each stage with its own texture bound once per view.
+// and drawing in three age stages, each stage with its own texture bound once per view and
+// all its squares in one batch (one draw call per stage instead of one per particle).
 #include "particles/ParticleSystem.h"
 
 #include "assets/Texture.h"
@@ -63,10 +64,28 @@ void Particle::update() {
     age += ageRate;
 }
 
+namespace {
+
 // Always flat in the horizontal plane; the half side grows from 0.2 at birth to 1.2 at age 1.
+float halfSide(float age) { return age * age + 0.2f; }
+
+// The unit square of the quad list, moved and scaled to the particle, inside a batch.
+void emitSquare(const Particle& particle) {
+    static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const float s = halfSide(particle.getAge());
+    const float* p = particle.position;
+    for (const auto& corner : corners) {
+        glNormal3f(0, 0, 1);
+        glTexCoord2f((corner[0] + 1) / 2, (corner[1] + 1) / 2);
+        glVertex3f(p[0] + s * corner[0], p[1] + s * corner[1], p[2]);
+    }
+}
+
+}  // namespace
+
 void Particle::draw() const {
     if (*quadListRef == 0) return;
-    const float s = age * age + 0.2f;
+    const float s = halfSide(age);
     glPushMatrix();
     glTranslatef(position[0], position[1], position[2]);
     glScalef(s, s, 1);
@@ -127,11 +146,14 @@ void ParticleSystem::update() {
 }
 
 void ParticleSystem::drawStage(int stage, float from, float to) const {
+    if (quadList == 0) return;
     glBindTexture(GL_TEXTURE_2D, dustTextures[stage]);
+    glBegin(GL_QUADS);
     for (const Particle& particle : particles) {
         const float age = particle.getAge();
-        if (age >= from && age < to) particle.draw();
+        if (age >= from && age < to) emitSquare(particle);
     }
+    glEnd();
 }
 
 void ParticleSystem::draw() {

@@ -1,6 +1,6 @@
 // Loading and building a map of 64 x 64 nodes: level file, height file, heights, normals,
 // texture, display list and the collision height field.
-#include "BenchSupport.h"
+#include "GlWindow.h"
 
 #include "game/Physics.h"
 #include "gfx/RenderSettings.h"
@@ -11,7 +11,7 @@
 namespace {
 
 void BM_LoadAndBuildMap64(benchmark::State& state) {
-    if (!bench::ensureGl()) {
+    if (!microbench::ensureGl()) {
         state.SkipWithError("no X display");
         return;
     }

@@ -1,18 +1,18 @@
-#include "BenchSupport.h"
+#include "GlWindow.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <cstdlib>
 
-namespace bench {
+namespace microbench {
 
 bool ensureGl() {
     static const bool ready = [] {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) return false;
         int argc = 1;
-        char name[] = "rover-rumble-bench";
+        char name[] = "rover-rumble-microbench";
         char* argv[] = {name, nullptr};
         glutInit(&argc, argv);
         glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
@@ -24,4 +24,4 @@ bool ensureGl() {
     return ready;
 }
 
-}  // namespace bench
+}  // namespace microbench

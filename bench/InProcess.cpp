@@ -1,0 +1,151 @@
+#include "InProcess.h"
+
+#include "AllocationCount.h"
+#include "BenchMatch.h"
+#include "Figures.h"
+
+#include "gfx/RenderSettings.h"
+#include "particles/ParticleSystem.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+// Under callgrind only the measured frames are counted (start it with --collect-atstart=no).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kWarmUpSteps = 200;
+constexpr int kWarmUpFrames = 10;
+
+void noDisplay() {}
+
+// The game's own render settings, shaders on, for the bench window.
+void prepareSettings(RenderSettings& settings) {
+    settings.init();
+    if (!settings.useShaders()) settings.setShaders(true);
+    settings.setWindowSize(kWidth, kHeight);
+}
+
+void drawFrame(Game& game) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    game.draw();
+}
+
+void writePicture(const std::string& path) {
+    std::vector<unsigned char> pixels(size_t{kWidth} * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (int row = kHeight - 1; row >= 0; --row) std::fwrite(&pixels[size_t(row) * kWidth * 3], 1, size_t{kWidth} * 3, file);
+    std::fclose(file);
+}
+
+}  // namespace
+
+bool openBenchWindow() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
+    int argc = 1;
+    char name[] = "rover-rumble-bench";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
+    glutInitWindowSize(kWidth, kHeight);
+    glutCreateWindow(name);
+    glutDisplayFunc(noDisplay);
+    glewInit();
+    // Let the window be mapped and shown before anything is measured.
+    for (int i = 0; i < 20; ++i) {
+        glutMainLoopEvent();
+        usleep(10000);
+    }
+    if (glutGet(GLUT_WINDOW_WIDTH) != kWidth || glutGet(GLUT_WINDOW_HEIGHT) != kHeight) {
+        std::fprintf(stderr, "the window is %d x %d, not %d x %d\n", glutGet(GLUT_WINDOW_WIDTH),
+                     glutGet(GLUT_WINDOW_HEIGHT), kWidth, kHeight);
+        return false;
+    }
+    std::fprintf(stderr, "GL: %s, %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+StepFigures measurePhysicsStep(int batches, int stepsPerBatch) {
+    RenderSettings settings;
+    prepareSettings(settings);
+    BenchMatch match(2, settings);
+    Game& game = match.getGame();
+    for (int i = 0; i < kWarmUpSteps; ++i) {
+        if (i % stepsPerBatch == 0) match.topUpParticles();
+        game.update();
+    }
+    std::vector<double> perStep;
+    long allocations = 0;
+    double particles = 0;
+    for (int b = 0; b < batches; ++b) {
+        match.topUpParticles();
+        const double start = monotonicMs();
+        allocations += allocationsDuring([&] {
+            for (int i = 0; i < stepsPerBatch; ++i) game.update();
+        });
+        perStep.push_back((monotonicMs() - start) * 1000 / stepsPerBatch);
+        particles += game.getParticles()->getCount();
+    }
+    const double steps = double(batches) * stepsPerBatch;
+    return {median(perStep), double(allocations) / steps, particles / batches};
+}
+
+FrameFigures measureFrame(int players, int frames, const std::string& picturePath) {
+    RenderSettings settings;
+    prepareSettings(settings);
+    BenchMatch match(players, settings);
+    Game& game = match.getGame();
+    // Display lists are compiled at the first draw.
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        drawFrame(game);
+        glutSwapBuffers();
+        glFinish();
+    }
+    if (!picturePath.empty()) {
+        drawFrame(game);
+        glFinish();
+        writePicture(picturePath);
+        glutSwapBuffers();
+    }
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    long allocations = 0;
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < frames; ++i) {
+        const double start = monotonicMs();
+        const double cpuStart = threadCpuMs();
+        allocations += allocationsDuring([&] { drawFrame(game); });
+        glutSwapBuffers();
+        glFinish();
+        wall.push_back(monotonicMs() - start);
+        cpu.push_back(threadCpuMs() - cpuStart);
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+    return {median(wall), median(cpu), double(allocations) / frames, game.getParticles()->getCount(), game.getItemCount()};
+}
+
+}  // namespace bench

@@ -1,0 +1,33 @@
+// The figures measured inside the bench on its own 1024 x 768 window: one physics step of
+// the scene, and one whole frame of it as the game's display callback draws it (clear, the
+// players' views with their HUDs, buffer swap), finished with glFinish so that the software
+// rasteriser's threads are counted.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+struct StepFigures {
+    double stepUs;          // median
+    double allocations;     // per step, mean
+    double particles;       // live particles at the end of a batch, mean
+};
+
+struct FrameFigures {
+    double frameMs;         // median wall time
+    double cpuMs;           // median CPU time of the drawing thread
+    double allocations;     // per frame in the drawing (without the swap), mean
+    int particles;          // live dust particles in the scene
+    int items;              // items in play
+};
+
+// A 1024 x 768 double-buffered window with depth, made current; false without a display.
+bool openBenchWindow();
+
+StepFigures measurePhysicsStep(int batches, int stepsPerBatch);
+// With picturePath, a frame after the warm-up is also written there as a binary
+// PPM (rows top first), to compare pictures before and after a drawing change.
+FrameFigures measureFrame(int players, int frames, const std::string& picturePath);
+
+}  // namespace bench

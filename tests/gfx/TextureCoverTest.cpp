@@ -1,0 +1,140 @@
+// Drawing only the visible cells of a mostly clear picture: which cells count as visible
+// (linear filtering reaches one texel past a cell, and wraps around the edges), and that the
+// shipped HUD frame drawn cell by cell gives the very pixels of the whole quad.
+#include "gfx/TextureCover.h"
+#include "gfx/TexturedQuad.h"
+
+#include "assets/Texture.h"
+#include "support/GlContext.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 64;  // texels a side: 4 per cell
+constexpr int kCells = TextureCover::kCells;
+
+std::vector<std::pair<int, int>> coveredCells(const TextureCover& cover) {
+    std::vector<std::pair<int, int>> cells;
+    for (int row = 0; row < kCells; ++row)
+        for (int column = 0; column < kCells; ++column)
+            if (cover.isCovered(column, row)) cells.emplace_back(column, row);
+    return cells;
+}
+
+TEST(TextureCoverTest, VisibleTexelsMarkTheirCellAndTheNeighboursThatSampleThem) {
+    using Cells = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> texels;  // (x, y) with alpha 255
+        Cells cells;                               // (column, row)
+    };
+    const Case cases[] = {
+        {"all clear", {}, {}},
+        {"inside a cell", {{9, 9}}, {{2, 2}}},
+        {"on a cell's first column", {{8, 9}}, {{1, 2}, {2, 2}}},
+        {"on a cell's last column", {{11, 9}}, {{2, 2}, {3, 2}}},
+        {"in a corner of the cell", {{8, 8}}, {{1, 1}, {2, 1}, {1, 2}, {2, 2}}},
+        {"left edge wraps to the right", {{0, 9}}, {{0, 2}, {15, 2}}},
+        {"top edge wraps to the bottom", {{9, 63}}, {{2, 0}, {2, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> alpha(kSide * kSide, 0);
+        for (auto [x, y] : c.texels) alpha[static_cast<size_t>(y * kSide + x)] = 255;
+        TextureCover cover;
+        cover.measureAlpha(alpha, kSide, kSide);
+        EXPECT_TRUE(cover.isMeasured());
+        Cells expected = c.cells;
+        std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
+        EXPECT_EQ(coveredCells(cover), expected);
+    }
+}
+
+TEST(TextureCoverTest, APictureTooSmallOrShortIsCoveredEverywhere) {
+    for (auto [width, height, size] : {std::tuple{8, 64, 8 * 64}, std::tuple{64, 64, 100}}) {
+        TextureCover cover;
+        cover.measureAlpha(std::vector<uint8_t>(static_cast<size_t>(size), 0), width, height);
+        EXPECT_EQ(coveredCells(cover).size(), size_t{kCells * kCells}) << width << " x " << height;
+    }
+}
+
+class CoveredQuadPicture : public testing::Test {
+protected:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 120;
+
+    // A patterned background, then the picture blended over it as the HUD draws it.
+    std::vector<unsigned char> draw(const std::function<void()>& picture) {
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.2f, 0.4f, 0.6f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0, kWidth, 0, kHeight);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_BLEND);
+        glBegin(GL_TRIANGLES);
+        glColor3f(1, 0, 0);
+        glVertex3f(0, 0, -0.5f);
+        glColor3f(0, 1, 0);
+        glVertex3f(kWidth, 0, -0.5f);
+        glColor3f(0, 0, 1);
+        glVertex3f(kWidth / 2.0f, kHeight, -0.5f);
+        glEnd();
+        glColor3f(1, 1, 1);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+        picture();
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glFinish();
+        std::vector<unsigned char> pixels(size_t{kWidth} * kHeight * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+};
+
+TEST_F(CoveredQuadPicture, TheHudFrameCellByCellLooksLikeTheWholeQuad) {
+    REQUIRE_GL();
+    GLuint texture = 0;
+    ASSERT_TRUE(loadTgaTexture(ROVER_RUMBLE_SOURCE_DIR "/data/hud.tga", texture));
+    TextureCover cover;
+    cover.measure(texture);
+    const size_t covered = coveredCells(cover).size();
+    EXPECT_GT(covered, 0u);
+    EXPECT_LT(covered, size_t{kCells * kCells} / 2) << "the frame is clear in most places";
+
+    const auto whole = draw([&] { drawTexturedQuad(texture, 0, 0, kWidth, kHeight, 0); });
+    const auto cells = draw([&] { drawCoveredQuad(texture, cover, 0, 0, kWidth, kHeight, 0); });
+    size_t differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != cells[i];
+    EXPECT_EQ(differing, 0u);
+    const auto background = draw([] {});
+    size_t changed = 0;
+    for (size_t i = 0; i < whole.size(); ++i) changed += whole[i] != background[i];
+    EXPECT_GT(changed, whole.size() / 50) << "the frame shows on the background";
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(CoveredQuadPicture, AnUnreadableTextureIsDrawnWhole) {
+    REQUIRE_GL();
+    TextureCover cover;
+    cover.measure(0);
+    EXPECT_TRUE(cover.isMeasured());
+    EXPECT_EQ(coveredCells(cover).size(), size_t{kCells * kCells});
+}
+
+}  // namespace
