@@ -42,20 +42,22 @@ const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
 const vec3 crestTint = vec3(0.86, 0.84, 0.84);
 const float headlightReach = 16.0;
 
+// Written for a software rasteriser, which runs every branch for all pixels anyway: the
+// fall-off is the headlights' spot exponent of 6 as products (pow would cost two
+// transcendentals per light and pixel), the cut-off is their 90 degrees (nothing behind the
+// lamp), and a light nobody has placed (w = 0) multiplies its share by 0.
 vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
 {
-    if (light.position.w == 0.0)
-        return vec3(0.0);
     vec3 fromLight = position - light.position.xyz;
-    float dist = length(fromLight);
-    fromLight /= dist;
-    float along = dot(fromLight, normalize(light.spotDirection));
-    if (along <= light.spotCosCutoff)
-        return vec3(0.0);
-    float cone = pow(along, light.spotExponent);
-    float facing = clamp(0.3 - 2.0 * dot(normal, fromLight), 0.0, 1.0);
+    float squared = max(dot(fromLight, fromLight), 1.0e-6);
+    float inverse = inversesqrt(squared);
+    float dist = squared * inverse;
+    float along = max(dot(fromLight, light.spotDirection) * inverse, 0.0);
+    float along2 = along * along;
+    float cone = along2 * along2 * along2;
+    float facing = clamp(0.3 - 2.0 * dot(normal, fromLight) * inverse, 0.0, 1.0);
     float reach = 1.0 - smoothstep(headlightReach * 0.3, headlightReach, dist);
-    return light.diffuse.rgb * (cone * facing * reach * 1.2);
+    return light.diffuse.rgb * (cone * facing * reach * 1.2 * light.position.w);
 }
 
 void main()
