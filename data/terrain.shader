@@ -7,12 +7,30 @@ vertex shader:[s:
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying float groundHeight;
+varying vec3 laterLights;
+const float headlightReach = 16.0;
+
+vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
+{
+    vec3 fromLight = position - light.position.xyz;
+    float squared = max(dot(fromLight, fromLight), 1.0e-6);
+    float inverse = inversesqrt(squared);
+    float dist = squared * inverse;
+    float along = max(dot(fromLight, light.spotDirection) * inverse, 0.0);
+    float along2 = along * along;
+    float cone = along2 * along2 * along2;
+    float facing = clamp(0.3 - 2.0 * dot(normal, fromLight) * inverse, 0.0, 1.0);
+    float reach = 1.0 - smoothstep(headlightReach * 0.3, headlightReach, dist);
+    return light.diffuse.rgb * (cone * facing * reach * 1.2 * light.position.w);
+}
 
 void main()
 {
     eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
     eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
     groundHeight = gl_Vertex.y * 0.25;
+    laterLights = headlight(gl_LightSource[3], eyePosition, eyeNormal);
+    laterLights += headlight(gl_LightSource[4], eyePosition, eyeNormal);
     gl_Position = ftransform();
 }
 ]
@@ -22,15 +40,12 @@ fragment shader:[s:
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying float groundHeight;
+varying vec3 laterLights;
 
 const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
 const vec3 crestTint = vec3(0.86, 0.84, 0.84);
 const float headlightReach = 16.0;
 
-// Written for a software rasteriser, which runs every branch for all pixels anyway: the
-// fall-off is the headlights' spot exponent of 6 as products (pow would cost two
-// transcendentals per light and pixel), the cut-off is their 90 degrees (nothing behind the
-// lamp), and a light nobody has placed (w = 0) multiplies its share by 0.
 vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
 {
     vec3 fromLight = position - light.position.xyz;
@@ -54,8 +69,7 @@ void main()
     vec3 night = mix(hollowTint, crestTint, t) * relief;
     vec3 lit = headlight(gl_LightSource[1], eyePosition, normal);
     lit += headlight(gl_LightSource[2], eyePosition, normal);
-    lit += headlight(gl_LightSource[3], eyePosition, normal);
-    lit += headlight(gl_LightSource[4], eyePosition, normal);
+    lit += laterLights;
     gl_FragColor = vec4(min(night + lit, vec3(1.0)), 1.0);
 }
 ]

@@ -16,36 +16,12 @@
 namespace content {
 namespace {
 
-const char* const kVertexShader = R"(#version 110
-// Eye-space position and normal for the lighting; the height is the vertex's height-file
-// value, which the mesh passes as its y coordinate.
-varying vec3 eyePosition;
-varying vec3 eyeNormal;
-varying float groundHeight;
+// One cone: the fall-off is the headlights' spot exponent of 6 as products (pow would cost
+// two transcendentals per light and pixel), the cut-off is their 90 degrees (nothing behind
+// the lamp), and a light nobody has placed (w = 0) multiplies its share by 0 -- no branch,
+// which a software rasteriser would run through for every pixel anyway.
+const char* const kHeadlight = R"(const float headlightReach = 16.0;
 
-void main()
-{
-    eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
-    eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
-    groundHeight = gl_Vertex.y * 0.25;
-    gl_Position = ftransform();
-}
-)";
-
-const char* const kFragmentShader = R"(#version 110
-// Multiplies the sand: 1 keeps it, less darkens it.
-varying vec3 eyePosition;
-varying vec3 eyeNormal;
-varying float groundHeight;
-
-const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
-const vec3 crestTint = vec3(0.86, 0.84, 0.84);
-const float headlightReach = 16.0;
-
-// Written for a software rasteriser, which runs every branch for all pixels anyway: the
-// fall-off is the headlights' spot exponent of 6 as products (pow would cost two
-// transcendentals per light and pixel), the cut-off is their 90 degrees (nothing behind the
-// lamp), and a light nobody has placed (w = 0) multiplies its share by 0.
 vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
 {
     vec3 fromLight = position - light.position.xyz;
@@ -59,7 +35,40 @@ vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
     float reach = 1.0 - smoothstep(headlightReach * 0.3, headlightReach, dist);
     return light.diffuse.rgb * (cone * facing * reach * 1.2 * light.position.w);
 }
+)";
 
+// Players 3 and 4 (matches of more than two) get their cones lit per vertex: the sand's grid
+// is fine against a cone 16 units long, and the two lights per pixel that every view of a
+// two-player match would pay for nothing are a fifth of a frame on a software rasteriser.
+const std::string kVertexShader = std::string(R"(#version 110
+// Eye-space position and normal for the lighting; the height is the vertex's height-file
+// value, which the mesh passes as its y coordinate.
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying float groundHeight;
+varying vec3 laterLights;
+)") + kHeadlight + R"(
+void main()
+{
+    eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
+    eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
+    groundHeight = gl_Vertex.y * 0.25;
+    laterLights = headlight(gl_LightSource[3], eyePosition, eyeNormal);
+    laterLights += headlight(gl_LightSource[4], eyePosition, eyeNormal);
+    gl_Position = ftransform();
+}
+)";
+
+const std::string kFragmentShader = std::string(R"(#version 110
+// Multiplies the sand: 1 keeps it, less darkens it.
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying float groundHeight;
+varying vec3 laterLights;
+
+const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
+const vec3 crestTint = vec3(0.86, 0.84, 0.84);
+)") + kHeadlight + R"(
 void main()
 {
     vec3 normal = normalize(eyeNormal);
@@ -69,8 +78,7 @@ void main()
     vec3 night = mix(hollowTint, crestTint, t) * relief;
     vec3 lit = headlight(gl_LightSource[1], eyePosition, normal);
     lit += headlight(gl_LightSource[2], eyePosition, normal);
-    lit += headlight(gl_LightSource[3], eyePosition, normal);
-    lit += headlight(gl_LightSource[4], eyePosition, normal);
+    lit += laterLights;
     gl_FragColor = vec4(min(night + lit, vec3(1.0)), 1.0);
 }
 )";
