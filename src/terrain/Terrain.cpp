@@ -92,8 +92,9 @@ Vec3 Terrain::readGridPoint(OptionFile& level, char kind, int index) const {
         level.find(key);
         grid[axis] = static_cast<float>(level.getFloat());
     }
-    const float w = static_cast<float>(tilesX + 1);
-    const float r = static_cast<float>(tilesY + 1);
+    // In float: a file may give the largest int as its tile count.
+    const float w = static_cast<float>(tilesX) + 1;
+    const float r = static_cast<float>(tilesY) + 1;
     return Vec3{grid[0] * size / w - size / 2, size / 2 - grid[1] * size / r, grid[2] * heightFactor};
 }
 

@@ -35,6 +35,8 @@ struct MapRegression {
 const MapRegression kRegressions[] = {
     {"level-without-size.map", "size 0 is not a positive length", true, false,
      "no size key (it stood in the header lines): the physics library aborted on a field of width 0"},
+    {"tiles-at-largest-int.map", "cannot be opened; the map has no ground", false, false,
+     "a tile count read as the largest int: adding the closing grid line overflowed"},
 };
 
 std::string readAll(const std::string& path) {
