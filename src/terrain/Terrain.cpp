@@ -109,11 +109,11 @@ bool Terrain::shadersOn() const { return renderSettings && renderSettings->useSh
 
 size_t Terrain::gridVertexCount() const {
     if (tilesX < 1 || tilesY < 1) return 0;
-    return static_cast<size_t>(tilesX + 1) * static_cast<size_t>(tilesY + 1);
+    return (static_cast<size_t>(tilesX) + 1) * (static_cast<size_t>(tilesY) + 1);
 }
 
 bool Terrain::gridFitsCollision() const {
-    const int n = tilesX + 1;
+    const long long n = static_cast<long long>(tilesX) + 1;
     return tilesX >= 1 && tilesX == tilesY && (n & (n - 1)) == 0;
 }
 
