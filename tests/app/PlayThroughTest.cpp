@@ -156,10 +156,14 @@ TEST_F(PlayThrough, MenuScreensWithTheShippedDataLeadIntoAMatch) {
 
     const std::string title = shotWhen("1-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
     EXPECT_LT(difference(title, titlePicture), 0.06) << "the title picture fills the window";
-    sh("sleep 1");
-
-    tap("x");
-    const std::string map = shotWhen("2-map-dunes", showsMapScreen);
+    // The title ignores keys for its first 200 frames, which a sanitizer build on a busy
+    // machine may still be drawing: the key again until the map screen shows.
+    std::string map;
+    pollUntil(60000, [&] {
+        tap("x");
+        map = shot("2-map-dunes");
+        return showsMapScreen(map);
+    });
     EXPECT_LT(difference(map, mapPicture, kMapHeading), 0.06) << "the map screen's heading";
     EXPECT_GT(spread(map, kMapPreview), 0.03) << "a terrain under the picture";
     EXPECT_GT(difference(map, mapPicture, kMapPreview), 0.1);
