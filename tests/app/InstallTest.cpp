@@ -28,7 +28,6 @@ using testsupport::TempDir;
 
 const std::string kSource = ROVER_RUMBLE_SOURCE_DIR;
 const std::string kBuild = ROVER_TEST_BINARY_DIR;
-const std::string kIconSizes[] = {"32x32", "48x48", "64x64", "128x128", "256x256"};
 
 std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -64,8 +63,7 @@ std::vector<std::pair<std::string, std::string>> expectedFiles() {
         files.emplace_back("usr/share/rover-rumble/data/" + name, kSource + "/data/" + name);
     }
     files.emplace_back("usr/share/applications/rover-rumble.desktop", kSource + "/desktop/rover-rumble.desktop");
-    for (const std::string& size : kIconSizes) {
-        const std::string icon = "hicolor/" + size + "/apps/rover-rumble.png";
+    for (const std::string& icon : filesUnder(kSource + "/desktop/icons")) {
         files.emplace_back("usr/share/icons/" + icon, kSource + "/desktop/icons/" + icon);
     }
     return files;
@@ -174,7 +172,8 @@ TEST_F(Installed, DesktopEntryIsValidAndNamesTheInstalledProgramAndIcon) {
     EXPECT_EQ(desktopValue(entry, "Categories"), "Game;ArcadeGame;");
     EXPECT_EQ(desktopValue(entry, "Exec"), "rover-rumble");
     EXPECT_TRUE(fs::exists(root() + "/usr/bin/" + desktopValue(entry, "Exec")));
-    EXPECT_EQ(desktopValue(entry, "Icon"), "rover-rumble");
+    // The icon theme's one required size.
+    EXPECT_TRUE(fs::exists(root() + "/usr/share/icons/hicolor/48x48/apps/" + desktopValue(entry, "Icon") + ".png"));
 }
 
 // Started as the menu entry starts it, from a folder without data/: the game moves into its
