@@ -15,6 +15,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
   # content generator
   fonts-dejavu-core
+  # installing and packaging: CPack's Debian package (dpkg-shlibdeps, file), the menu entry check
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()

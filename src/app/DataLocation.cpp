@@ -30,8 +30,10 @@ std::vector<std::string> dataHomeCandidates() {
     std::vector<std::string> candidates{"."};
     const std::string folder = programFolder();
     if (!folder.empty()) {
+        const fs::path parent = fs::path(folder).parent_path();
         candidates.push_back(folder);
-        candidates.push_back(fs::path(folder).parent_path().string());
+        candidates.push_back(parent.string());
+        candidates.push_back((parent / "share" / "rover-rumble").string());
     }
 #ifdef ROVER_RUMBLE_SOURCE_DIR
     candidates.push_back(ROVER_RUMBLE_SOURCE_DIR);

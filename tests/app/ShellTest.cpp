@@ -203,12 +203,15 @@ TEST(DataLocation, FirstFolderHoldingDataWins) {
     EXPECT_EQ(findDataHome({}), "");
 }
 
-TEST(DataLocation, CurrentFolderComesFirstThenTheProgramAndTheSourceTree) {
+TEST(DataLocation, CurrentFolderComesFirstThenTheProgramTheInstalledPlaceAndTheSourceTree) {
     const std::vector<std::string> candidates = dataHomeCandidates();
-    ASSERT_EQ(candidates.size(), 4u);
+    const std::filesystem::path program(ROVER_TEST_BINARY_DIR);
+    ASSERT_EQ(candidates.size(), 5u);
     EXPECT_EQ(candidates[0], ".");
-    EXPECT_EQ(candidates[1], std::filesystem::path(ROVER_TEST_BINARY_DIR).string());
-    EXPECT_EQ(candidates[3], ROVER_RUMBLE_SOURCE_DIR);
+    EXPECT_EQ(candidates[1], program.string());
+    EXPECT_EQ(candidates[2], program.parent_path().string());
+    EXPECT_EQ(candidates[3], (program.parent_path() / "share" / "rover-rumble").string());
+    EXPECT_EQ(candidates[4], ROVER_RUMBLE_SOURCE_DIR);
 
     TempDir here;
     here.write("data/own.opt", "");

@@ -1,6 +1,6 @@
-// The content generator and the committed data/ must not drift apart: running the
-// generator from its fixed seeds gives data/ again, byte for byte, file for file (the
-// menu music included: its MP3 encoding is repeatable on this platform). The generator is
+// The content generator and the committed data/ and desktop icons must not drift apart:
+// running the generator from its fixed seeds gives them again, byte for byte, file for file
+// (the menu music included: its MP3 encoding is repeatable on this platform). The generator is
 // a tool, not part of every build; where it was not built the test says so and skips.
 #include "support/TempDir.h"
 
@@ -42,7 +42,29 @@ long firstDifference(const std::string& a, const std::string& b) {
     return a.size() == b.size() ? -1 : static_cast<long>(common);
 }
 
-TEST(Generator, ReproducesDataByteForByte) {
+// Every committed file of `shipped` comes out of the generator in `generated`, and nothing else.
+void expectSameFiles(const std::string& shipped, const std::string& generated) {
+    const std::set<std::string> shippedNames = fileNames(shipped);
+    const std::set<std::string> generatedNames = fileNames(generated);
+    ASSERT_FALSE(shippedNames.empty()) << shipped;
+    for (const std::string& name : shippedNames) {
+        EXPECT_EQ(generatedNames.count(name), 1u) << shipped << "/" << name << " is not generated";
+    }
+    for (const std::string& name : generatedNames) {
+        EXPECT_EQ(shippedNames.count(name), 1u) << shipped << "/" << name << " is generated but not shipped";
+    }
+    for (const std::string& name : shippedNames) {
+        if (!generatedNames.count(name)) continue;
+        const std::string want = bytesOf(shipped + "/" + name);
+        const std::string got = bytesOf(generated + "/" + name);
+        EXPECT_EQ(firstDifference(want, got), -1)
+            << shipped << "/" << name << " differs from its generated copy at the offset above; " << want.size()
+            << " bytes shipped, " << got.size() << " generated";
+    }
+}
+
+// data/ and, beside it, the desktop icons made from the title art.
+TEST(Generator, ReproducesDataAndIconsByteForByte) {
     if (!fs::exists(kGenerator)) {
         GTEST_SKIP() << kGenerator << " was not built (tools are off in this build)";
     }
@@ -53,23 +75,8 @@ TEST(Generator, ReproducesDataByteForByte) {
     const std::string command = "'" + kGenerator + "' '" + out + "' >'" + log + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << bytesOf(log);
 
-    const std::set<std::string> shipped = fileNames("data");
-    const std::set<std::string> generated = fileNames(out);
-    ASSERT_FALSE(shipped.empty());
-    for (const std::string& name : shipped) {
-        EXPECT_EQ(generated.count(name), 1u) << "data/" << name << " is not generated";
-    }
-    for (const std::string& name : generated) {
-        EXPECT_EQ(shipped.count(name), 1u) << "data/" << name << " is generated but not shipped";
-    }
-    for (const std::string& name : shipped) {
-        if (!generated.count(name)) continue;
-        const std::string want = bytesOf("data/" + name);
-        const std::string got = bytesOf(out + "/" + name);
-        EXPECT_EQ(firstDifference(want, got), -1)
-            << "data/" << name << " differs from its generated copy at the offset above; " << want.size() << " bytes shipped, "
-            << got.size() << " generated";
-    }
+    expectSameFiles("data", out);
+    expectSameFiles("desktop/icons", dir.file("desktop/icons"));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "content.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -142,6 +146,33 @@ bool writeBmp(const std::string& path, const Image& image) {
             out.push_back(p.r);
         }
         for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < rowBytes; ++pad) out.push_back(0);
+    }
+    return writeBytes(path, out);
+}
+
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const Image& image) {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(image.pixels.size() * 4);
+    for (int y = image.height - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Rgba& p = image.at(x, y);
+            rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
+        }
+    }
+    std::vector<uint8_t> out;
+    if (!stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 4, rgba.data(), image.width * 4)) {
+        std::fprintf(stderr, "cannot encode %s\n", path.c_str());
+        return false;
     }
     return writeBytes(path, out);
 }

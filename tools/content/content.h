@@ -42,6 +42,8 @@ bool writeFile(const std::string& path, const std::string& bytes);
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // 32-bit true-colour TGA with 8 alpha bits and lower-left origin; rle picks image type 10.
 bool writeTga(const std::string& path, const Image& image, bool rle);
+// 32-bit RGBA PNG (top row first, as PNG stores it).
+bool writePng(const std::string& path, const Image& image);
 // 24-bit uncompressed BMP (alpha dropped), bottom row first as BMP stores it.
 bool writeBmp(const std::string& path, const Image& image);
 

@@ -45,6 +45,10 @@ Lettering headline(float baseline, float capHeight);
 bool save(const std::string& dir, const std::string& name, const Canvas& c, int bleed = 3, bool rle = true);
 
 bool writeMenuImages(const std::string& dir);
+// The title screen as stored in data/title.tga (1024 x 768 logical in a 1024 x 1024 texture).
+Image titleArt();
+// The desktop icon in the sizes of the hicolor theme: <dir>/hicolor/NxN/apps/rover-rumble.png.
+bool writeIcons(const std::string& dir);
 bool writeHudImages(const std::string& dir);
 bool writeEffectImages(const std::string& dir);
 

@@ -212,7 +212,9 @@ void rover(Canvas& c, const SideRover& r, uint32_t low, uint32_t high) {
            hex(0xFFF6D0));
 }
 
-bool writeTitle(const std::string& dir) {
+}  // namespace
+
+Image titleArt() {
     Canvas c(screen);
     deepSpace(c, 0x7171E, 650);
     Mask glowBand = paint::shape(screen, [](float x, float y) { return y - horizonAt(x) - 150.0f; });
@@ -232,8 +234,12 @@ bool writeTitle(const std::string& dir) {
     press.glow = hex(palette::cyan, 0.5f);
     press.glowRadius = 12.0f;
     letter(c, "press any key", 512.0f, 252.0f, TextStyle{40.0f, 5.0f, Align::Centre}, press);
-    return save(dir, "title.tga", c);
+    return c.image(3);
 }
+
+namespace {
+
+bool writeTitle(const std::string& dir) { return writeTga(dir + "/title.tga", titleArt(), true); }
 
 // ---------------------------------------------------------------------------------------------
 // Map and rover screens
