@@ -15,7 +15,7 @@ namespace {
 
 bool holdsData(const std::string& folder) {
     std::error_code ignored;
-    return fs::is_directory(fs::path(folder) / "data", ignored);
+    return fs::is_regular_file(fs::path(folder) / "data" / "display.opt", ignored);
 }
 
 std::string programFolder() {
@@ -52,7 +52,7 @@ void enterDataHome(const std::vector<std::string>& candidates) {
     const std::string home = findDataHome(candidates);
     if (!home.empty() && chdir(home.c_str()) == 0) return;
 
-    std::printf("Rover Rumble cannot find its data folder. It looked for data/ in:\n");
+    std::printf("Rover Rumble cannot find its data folder. It looked for data/display.opt in:\n");
     for (const std::string& folder : candidates) std::printf("  %s\n", folder.c_str());
     std::printf("Start the game from the folder that holds data/.\n");
     std::fflush(stdout);

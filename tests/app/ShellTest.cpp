@@ -192,14 +192,17 @@ TEST_F(ShellKeys, GlslMessageAndShaderSwitch) {
 
 // ---------------------------------------------------------------- data location
 
-TEST(DataLocation, FirstFolderHoldingDataWins) {
-    TempDir a, b, c;
-    b.write("data/x.opt", "");
-    c.write("data/y.opt", "");
+// Only a data/ with the game's display.opt counts: a player's own ~/data is not the game's.
+TEST(DataLocation, FirstFolderHoldingTheGamesDataWins) {
+    TempDir a, b, c, other;
+    b.write("data/display.opt", "");
+    c.write("data/display.opt", "");
     a.write("data", "a file, not a folder");
-    EXPECT_EQ(findDataHome({a.path(), b.path(), c.path()}), b.path());
+    other.write("data/photos.txt", "someone else's data folder");
+    EXPECT_EQ(findDataHome({a.path(), other.path(), b.path(), c.path()}), b.path());
     EXPECT_EQ(findDataHome({"", c.path(), b.path()}), c.path());
     EXPECT_EQ(findDataHome({a.path()}), "");
+    EXPECT_EQ(findDataHome({other.path()}), "");
     EXPECT_EQ(findDataHome({}), "");
 }
 
@@ -214,7 +217,7 @@ TEST(DataLocation, CurrentFolderComesFirstThenTheProgramTheInstalledPlaceAndTheS
     EXPECT_EQ(candidates[4], ROVER_RUMBLE_SOURCE_DIR);
 
     TempDir here;
-    here.write("data/own.opt", "");
+    here.write("data/display.opt", "");
     ScopedWorkingDir inside(here.path());
     enterDataHome();
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(here.path()));
