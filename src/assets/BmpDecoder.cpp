@@ -121,8 +121,9 @@ int64_t usableBytes(const Header& h, int64_t fileSize) {
     const int64_t pixels = h.width * rows;
     int64_t usable = 0;
     if (h.compression == Rle8 || h.compression == Rle4) {
-        // Two bytes a pixel and an end-of-line a row are the most a stream can need.
-        if (pixels <= data * kMaxPixelsPerRleByte) usable = std::min(fileSize, h.offset + 2 * (pixels + rows + 1));
+        // Writers spend up to two bytes a pixel (a run packet each), a padding pixel and an
+        // end-of-line a row; twice that is all a stream may use.
+        if (pixels <= data * kMaxPixelsPerRleByte) usable = std::min(fileSize, h.offset + 4 * pixels + 16 * rows + 16);
     } else {
         const int64_t rowBytes = (h.width * h.bits + 31) / 32 * 4;
         if (rowBytes <= data / rows) usable = h.offset + rowBytes * rows;

@@ -240,6 +240,19 @@ Bytes emptyRle8(int width, int height) {
     return putTogether(p, 40);
 }
 
+// The longest stream writers make for a 3 x 2 RLE8 picture: a run packet a pixel, one for
+// a padding pixel, an end-of-line a row, an end-of-bitmap.
+Bytes longestRle8() {
+    Parts p;
+    p.width = 3;
+    p.height = 2;
+    p.bits = 8;
+    p.compression = 1;
+    p.palette = Bytes(16, 0x80);
+    p.pixels = {1, 1, 1, 2, 1, 3, 1, 0, 0, 0, 1, 3, 1, 2, 1, 1, 1, 0, 0, 0, 0, 1};
+    return putTogether(p, 40);
+}
+
 // 1-bit rows for a picture of the given size, every byte present.
 Bytes oneBit(int width, int height) {
     Parts p;
@@ -306,6 +319,7 @@ TEST(BmpDecoder, ReadsTheKindsBesideTheRefusedOnes) {
     const std::pair<const char*, Bytes> kinds[] = {
         {"8-bit, every index inside the palette", palette8()},
         {"RLE8 promising 256 pixels a byte", emptyRle8(32, 16)},
+        {"RLE8 of one-pixel runs and a padding pixel a row", longestRle8()},
         {"32-bit bit fields of 8 bits a colour", bitFields32(0xFF0000, 0xFF00, 0xFF)},
     };
     for (const auto& [what, file] : kinds) {
