@@ -2,12 +2,13 @@
 // decode the pixels, each the kinds it gets right (checked against ImageMagick on files
 // other programs wrote):
 // - indexed images (1, 4 and 8 bits: palettes, OS/2 headers, RLE4 and RLE8) go to SDL2's
-//   loader, which refuses a pixel outside the palette;
+//   loader, which refuses a pixel outside the palette. stb_image reads OS/2 palettes
+//   short, leaves entries past the palette uninitialised and knows no run-length coding.
 // - direct-colour images (16, 24 and 32 bits, bit fields included) go to stb_image,
 //   behind a plain 40-byte header rebuilt from the file's own. That header spares stb
 //   its own header faults: V3 masks read from the wrong place, a colour table in front of
-//   the pixels refused. SDL is no use here: it refuses bit-field layouts it has no pixel
-//   format for (R, G, B from the high byte down; X4R4G4B4).
+//   the pixels refused. SDL refuses bit-field layouts it has no pixel format for (a field
+//   across a byte boundary, X4R4G4B4) and widens 5-bit fields unlike other decoders.
 // Neither library is handed a file whose pixels are not there or whose picture is huge:
 // a forged header of a few bytes must not make either allocate gigabytes.
 #include "assets/BmpDecoder.h"
@@ -45,7 +46,7 @@ enum Compression : uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
 
 struct Header {
     uint32_t offset = 0;    // of the pixels, from the start of the file
-    uint32_t infoSize = 0;  // 12 for the OS/2 core header, 40 and up for the others
+    uint32_t infoSize = 0;  // 12: OS/2 core; 40, 52, 56, 108, 124: Windows; 16 to 64: OS/2 2.x
     int64_t width = 0;
     int64_t height = 0;     // negative: rows stored top first
     uint32_t planes = 0;

@@ -228,30 +228,22 @@ Bytes bitFields32(uint32_t red, uint32_t green, uint32_t blue) {
     return putTogether(p, 124);
 }
 
-// An RLE8 file of the given size whose stream is just the end-of-bitmap.
-Bytes emptyRle8(int width, int height) {
+// An RLE8 file with a 4-colour palette and the given stream.
+Bytes rle8(int width, int height, const Bytes& stream) {
     Parts p;
     p.width = width;
     p.height = height;
     p.bits = 8;
     p.compression = 1;
-    p.palette = Bytes(8, 0);
-    p.pixels = {0, 1};
+    p.palette = Bytes(16, 0x80);
+    p.pixels = stream;
     return putTogether(p, 40);
 }
 
-// The longest stream writers make for a 3 x 2 RLE8 picture: a run packet a pixel, one for
-// a padding pixel, an end-of-line a row, an end-of-bitmap.
-Bytes longestRle8() {
-    Parts p;
-    p.width = 3;
-    p.height = 2;
-    p.bits = 8;
-    p.compression = 1;
-    p.palette = Bytes(16, 0x80);
-    p.pixels = {1, 1, 1, 2, 1, 3, 1, 0, 0, 0, 1, 3, 1, 2, 1, 1, 1, 0, 0, 0, 0, 1};
-    return putTogether(p, 40);
-}
+const Bytes kEndOfBitmap = {0, 1};
+// The longest stream writers make for a 3 x 2 picture: a run packet a pixel, one for a
+// padding pixel, an end-of-line a row, an end-of-bitmap.
+const Bytes kLongestStream = {1, 1, 1, 2, 1, 3, 1, 0, 0, 0, 1, 3, 1, 2, 1, 1, 1, 0, 0, 0, 0, 1};
 
 // 1-bit rows for a picture of the given size, every byte present.
 Bytes oneBit(int width, int height) {
@@ -293,7 +285,7 @@ TEST(BmpDecoder, RefusesEveryKindItCannotReadRight) {
         {"bit fields on 24 bits", with32(rgb24(), compression, 3)},
         {"RLE8 on 24 bits", with32(rgb24(), compression, 1)},
         {"RLE4 on 8 bits", with32(palette8(), compression, 2)},
-        {"RLE8 stored top row first", with32(emptyRle8(3, 2), height, uint32_t(-2))},
+        {"RLE8 stored top row first", with32(rle8(3, 2, kLongestStream), height, uint32_t(-2))},
         {"2 planes", with16(rgb24(), planes, 2)},
         {"width 0", with32(rgb24(), width, 0)},
         {"negative width", with32(rgb24(), width, uint32_t(-2))},
@@ -303,7 +295,7 @@ TEST(BmpDecoder, RefusesEveryKindItCannotReadRight) {
         {"bit field wider than 8 bits", bitFields32(0x3FF00000, 0x000FFC00, 0x000003FF)},
         {"three equal masks", bitFields32(0xFF, 0xFF, 0xFF)},
         {"a colour without a mask", bitFields32(0xFF0000, 0xFF00, 0)},
-        {"RLE promising more than 256 pixels a byte", emptyRle8(1000, 1000)},
+        {"RLE promising more than 256 pixels a byte", rle8(1000, 1000, kEndOfBitmap)},
         {"more than 8192 x 8192 pixels", oneBit(8193, 8192)},
     };
     for (const RefusedKind& kind : kinds) {
@@ -318,8 +310,8 @@ TEST(BmpDecoder, ReadsTheKindsBesideTheRefusedOnes) {
     testsupport::TempDir dir;
     const std::pair<const char*, Bytes> kinds[] = {
         {"8-bit, every index inside the palette", palette8()},
-        {"RLE8 promising 256 pixels a byte", emptyRle8(32, 16)},
-        {"RLE8 of one-pixel runs and a padding pixel a row", longestRle8()},
+        {"RLE8 promising 256 pixels a byte", rle8(32, 16, kEndOfBitmap)},
+        {"RLE8 of one-pixel runs and a padding pixel a row", rle8(3, 2, kLongestStream)},
         {"32-bit bit fields of 8 bits a colour", bitFields32(0xFF0000, 0xFF00, 0xFF)},
     };
     for (const auto& [what, file] : kinds) {
