@@ -64,7 +64,9 @@ void expectAllSame(const std::vector<std::string>& whats, const std::vector<Layo
     const std::vector<Picture> magick = magickDecode(paths, work.path());
     ASSERT_EQ(magick.size(), paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
-        const Layout made = layoutOf(readAll(paths[i]));
+        const Bytes file = readAll(paths[i]);
+        ASSERT_GT(file.size(), 54u) << whats[i] << ": not written";
+        const Layout made = layoutOf(file);
         EXPECT_EQ(made.infoSize, layouts[i].infoSize) << whats[i];
         EXPECT_EQ(made.bits, layouts[i].bits) << whats[i];
         EXPECT_EQ(made.compression, layouts[i].compression) << whats[i];
