@@ -1,5 +1,8 @@
 // Fuzzes the BMP layer: any bytes as a .bmp file. A decoded image must be width x height
-// RGB bytes, which the loop over them checks under AddressSanitizer.
+// RGB bytes, which the loop over them checks under AddressSanitizer. Indexed pictures are
+// decoded inside the system's SDL2, which is not instrumented: coverage and the sanitizer
+// see our header checks and stb_image, and of SDL only its crashes and the copies it makes
+// through the C library (run the corpus under valgrind to see into it).
 #include "FuzzFiles.h"
 
 #include "assets/BmpDecoder.h"

@@ -82,7 +82,9 @@ def bmps():
                        ("rle8", ["-type", "palette", "BMP3:"]),
                        ("palette4", ["-colors", "16", "-type", "palette", "BMP3:"]),
                        ("mono", ["-monochrome", "BMP3:"]), ("rgba32", ["-alpha", "on", "BMP:"]),
-                       ("os2", ["BMP2:"])]:
+                       ("os2", ["BMP2:"]), ("os2_palette4", ["-colors", "16", "BMP2:"]),
+                       ("rgb565", ["-define", "bmp:subtype=RGB565", "BMP:"]),
+                       ("argb4444", ["-alpha", "on", "-define", "bmp:subtype=ARGB4444", "BMP:"])]:
         target = args.pop()
         data = subprocess.run(["convert", source, "-resize", "7x5!"] + args + [target + "-"],
                               check=True, capture_output=True).stdout
@@ -95,6 +97,23 @@ def bmps():
     data[offset:offset + row * height] = b"".join(reversed(rows))
     struct.pack_into("<i", data, 22, -height)
     put("bmp", "topdown.bmp", bytes(data))
+    # The 4-bit image run-length coded (ImageMagick writes no RLE4): per row an absolute
+    # stretch of the first three pixels, runs of one pixel for the rest, an end-of-line;
+    # an end-of-bitmap last.
+    data = open(os.path.join(CORPUS, "bmp", "palette4.bmp"), "rb").read()
+    offset, width, height = struct.unpack_from("<I", data, 10)[0], *struct.unpack_from("<ii", data, 18)
+    row = (width * 4 + 31) // 32 * 4
+    stream = b""
+    for r in range(height):
+        pixels = data[offset + r * row:offset + r * row + (width + 1) // 2]
+        nibbles = [(pixels[i // 2] >> (0 if i % 2 else 4)) & 15 for i in range(width)]
+        stream += bytes([0, 3, nibbles[0] << 4 | nibbles[1], nibbles[2] << 4])
+        stream += b"".join(bytes([1, n << 4]) for n in nibbles[3:]) + b"\0\0"
+    stream += b"\0\1"
+    header = bytearray(data[:offset])
+    struct.pack_into("<I", header, 2, offset + len(stream))
+    struct.pack_into("<II", header, 30, 2, len(stream))
+    put("bmp", "rle4.bmp", bytes(header) + stream)
 
 
 def models():

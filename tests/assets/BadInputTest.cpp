@@ -2,6 +2,7 @@
 // buffer (the sanitizer build checks), a refusal where the file cannot be whole, and the
 // console message where the reader has one.
 #include "AssetFiles.h"
+#include "BmpReference.h"
 #include "assets/Ms3dModel.h"
 #include "assets/ResourceCache.h"
 #include "assets/Texture.h"
@@ -42,9 +43,21 @@ std::vector<Bytes> goodTgaFiles() {
     };
 }
 
+// Uncompressed all: a file cut anywhere is one to refuse. The palette ones go to the
+// layer's other decoder.
 std::vector<Bytes> goodBmpFiles() {
+    bmpreference::Parts indexed;
+    indexed.width = 3;
+    indexed.height = 2;
+    indexed.bits = 8;
+    indexed.palette = {0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0};
+    indexed.pixels = {0, 1, 2, 0, 3, 2, 1, 0};
+    bmpreference::Parts os2 = indexed;
+    os2.bits = 4;
+    os2.pixels = {0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0};
     return {solidBmp(3, 2, 1, 2, 3), solidBmp(1, 5, 9, 9, 9),
-            bmp(2, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}, true)};
+            bmp(2, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}, true), bmpreference::putTogether(indexed, 40),
+            bmpreference::putTogether(os2, 12)};
 }
 
 Bytes goodMs3d() {
