@@ -124,6 +124,7 @@ void startMatch(int playerCount, const char* levelFile, const char* const roverF
     shell.mode = AppMode::InMatch;
     shell.game = std::make_unique<Game>();
     shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings);
+    shell.game->setRealtime(shell.renderSettings.useRealtime());
     shell.game->setFrameClock(&shell.frameClock);
     shell.frameClock.reset();
     shell.menu.reset();

@@ -50,8 +50,9 @@ void reportGlslSupport(bool available);
 
 // The first menu, built at start-up.
 void openMenu();
-// Builds the match from the given choices, hands it the shell's clock and resets that,
-// then lets the menu go (if there is one).
+// Builds the match from the given choices, paces its steps as the detail file says
+// ("realtime"), hands it the shell's clock and resets that, then lets the menu go (if
+// there is one).
 void startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]);
 // The menu is Finished: the match from its answers.
 void startMatchFromMenu();
