@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Soak test: the game built with AddressSanitizer and UndefinedBehaviorSanitizer plays
-# two-player matches with random keys on a private Xvfb for a while (default 120 s),
-# silent (OpenAL's null device), and must end with no crash, no sanitizer report, no GL
-# error and flat resident memory. Usage: scripts/soak.sh [seconds] [seed]
+# two-player matches with random keys on a private Xvfb for a while (default 120 s; the
+# match under way then is played to its end), silent (OpenAL's null device), and must end
+# with no crash, no sanitizer report, no GL error, flat resident memory and every match
+# ended by itself with a winner or a draw. Usage: scripts/soak.sh [seconds] [seed]
 # The game's console is kept in build-asan/soak-console.txt, the memory samples next to it
 # (soak-console.txt.rss).
 set -euo pipefail
