@@ -115,19 +115,19 @@ void Game::bindControls(Player& player, int index) {
 Vec3 Game::startPositionFor(int index, float roverSize) const {
     const int positions = terrain->getMaxPlayerCount();
     if (index < positions) return terrain->getStartPositions()[index];
-    Vec3 start = positions > 0 ? terrain->getStartPositions()[index % positions] : Vec3{0, 0, 0};
+    const Vec3 shared = positions > 0 ? terrain->getStartPositions()[index % positions] : Vec3{0, 0, 0};
     const int round = positions > 0 ? index / positions : index + 1;
     const float spacing = 2 * std::max(roverSize, 1.0f);
-    const float shift = (start.x > 0 ? -1.0f : 1.0f) * spacing * static_cast<float>(round);
-    float groundBefore = 0;
-    float groundAfter = 0;
-    const bool groundAfterFound = terrain->groundHeightAt(start.x + shift, start.y, groundAfter);
-    start.x += shift;
+    Vec3 start = shared;
+    start.x += (shared.x > 0 ? -1.0f : 1.0f) * spacing * static_cast<float>(round);
+    float ground = 0;
+    if (!terrain->groundHeightAt(start.x, start.y, ground)) return start;
     if (positions == 0) {
-        if (groundAfterFound) start.z = groundAfter;
-    } else if (groundAfterFound && terrain->groundHeightAt(start.x - shift, start.y, groundBefore)) {
-        start.z += groundAfter - groundBefore;
+        start.z = ground;
+        return start;
     }
+    float sharedGround = 0;
+    if (terrain->groundHeightAt(shared.x, shared.y, sharedGround)) start.z += ground - sharedGround;
     return start;
 }
 

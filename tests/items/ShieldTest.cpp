@@ -62,6 +62,17 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
+    // A ball used by player 1, moved to the point: armed.
+    BallItem* armedBallAt(Point at) {
+        auto* ball = static_cast<BallItem*>(match->give(BallKind, 1));
+        testing::internal::CaptureStdout();
+        match->rover(1).useItem(true);
+        std::fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        dBodySetPosition(ball->getBody(), at.x, at.y, at.z);
+        return ball;
+    }
+
     // Player 1's wheels reach into the shield from the side; its rover stays clear of the owner's.
     void touchWithRover1() { match->putRover(1, offset(owner(), 0, 1.8f, 0)); }
 
@@ -172,13 +183,7 @@ TEST_F(Shield, AnItemStayingInTouchDuringTheHitRestartsNothing) {
     EXPECT_EQ(shield->getPhase(), 32) << "the animation ran on";
     EXPECT_EQ(shield->getShieldSound().getChannel(), sound) << "the sound was not started again";
 
-    auto* ball = static_cast<BallItem*>(match->give(BallKind, 1));
-    testing::internal::CaptureStdout();
-    match->rover(1).useItem(true);
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    const Point o = owner();
-    dBodySetPosition(ball->getBody(), o.x, o.y - 1.2, o.z + 0.6);
+    BallItem* ball = armedBallAt(offset(owner(), 0, -1.2f, 0.6f));
     EXPECT_EQ(steps(1), "");
     EXPECT_FALSE(match->listed(ball)) << "an armed item is destroyed during the hit too";
     EXPECT_EQ(shield->getPhase(), 33);
@@ -193,13 +198,7 @@ TEST_F(Shield, AnItemStayingInTouchDuringTheHitRestartsNothing) {
 
 TEST_F(Shield, AnArmedItemTouchingItIsDestroyed) {
     steps(70);
-    auto* ball = static_cast<BallItem*>(match->give(BallKind, 1));
-    testing::internal::CaptureStdout();
-    match->rover(1).useItem(true);
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    const Point o = owner();
-    dBodySetPosition(ball->getBody(), o.x, o.y + 1.2, o.z + 0.6);
+    BallItem* ball = armedBallAt(offset(owner(), 0, 1.2f, 0.6f));
     EXPECT_EQ(steps(1), "");
     EXPECT_FALSE(match->listed(ball));
     EXPECT_EQ(ball->getBody(), nullptr);
