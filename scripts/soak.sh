@@ -41,6 +41,19 @@ if [[ "${ROVER_LEAK_CHECK:-0}" == 1 ]]; then
     fi
   done
 fi
+# The game plays in a 640 x 480 window: the software renderer under the sanitizers draws
+# it about twice as fast as the shipped 1024 x 768, so the matches keep more of their pace
+# (the game runs at most five physics steps a frame) and end sooner. Everything else is
+# the shipped data, linked.
+root=$PWD
+play=$root/build-asan/soak-play
+rm -rf "$play"
+mkdir -p "$play/data"
+ln -s "$root"/data/* "$play/data/"
+rm "$play/data/display.opt"
+sed -e 's/^windowsize x:.*/windowsize x:[i:640]/' -e 's/^windowsize y:.*/windowsize y:[i:480]/' \
+  data/display.opt >"$play/data/display.opt"
+cd "$play"
 # Always a display of its own: the random keys must not reach anybody's windows.
-env -u DISPLAY scripts/with-xvfb.sh build/rover-rumble-soak build-asan/rover-rumble "$seconds" "$seed" \
-  build-asan/soak-console.txt
+env -u DISPLAY "$root/scripts/with-xvfb.sh" "$root/build/rover-rumble-soak" "$root/build-asan/rover-rumble" \
+  "$seconds" "$seed" "$root/build-asan/soak-console.txt"

@@ -134,11 +134,11 @@ void SoakRun::take(const std::string& line) {
     }
 }
 
-// Console lines and, once a second, the resident memory.
+// Console lines and, once a second while a match is played, the resident memory.
 void SoakRun::poll() {
     for (const std::string& line : game->newLines()) take(line);
     const double now = elapsed();
-    if (now - lastSample < 1.0 || lives.empty() || !game->running()) return;
+    if (!playing || now - lastSample < 1.0 || lives.empty() || !game->running()) return;
     const long kilobytes = residentKilobytes(fileText("/proc/" + std::to_string(game->id()) + "/status"));
     if (kilobytes > 0) lives.back().rss.push_back({now - lives.back().startedAt, kilobytes});
     lastSample = now;
@@ -267,12 +267,15 @@ bool SoakRun::playMatch(Match& match) {
     drawSeen = false;
     putBacksSeen = 0;
     std::fill(itemTaken.begin(), itemTaken.end(), false);
+    playing = true;
     while (elapsed() - match.startedAt < kMatchLimitSeconds && game->running() && winnerSeen < 0 && !drawSeen) {
         std::vector<bool> taken = itemTaken;
         std::fill(itemTaken.begin(), itemTaken.end(), false);
         keys(plan->tick(taken));
         pause(KeyPlan::kTickMs);
     }
+    playing = false;
+    lives.back().playedUntil = elapsed();
     keys(plan->releaseAll());
     match.seconds = elapsed() - match.startedAt;
     match.winner = winnerSeen;
@@ -409,7 +412,7 @@ bool SoakRun::judgeMemory() {
     bool flat = true;
     for (size_t i = 0; i < lives.size(); ++i) {
         const Life& life = lives[i];
-        const RssVerdict memory = judgeRss(life.rss, life.endsAt - life.startedAt);
+        const RssVerdict memory = judgeRss(life.rss, life.playedUntil - life.startedAt);
         std::printf("game %zu: %.0f s to %.0f s, exit status %d; resident memory: %zu samples, first %ld kB, "
                     "third-quarter peak %ld kB, last-quarter peak %ld kB",
                     i + 1, life.startedAt, life.endsAt, life.exitStatus, life.rss.size(), memory.first, memory.mid,

@@ -3,7 +3,9 @@
 // on seeded random keys until the match ends with a winner or a draw, back to the menu,
 // again, until the time is up. Then Escape, given in the menu, must end it with status 0.
 // The console must stay free of sanitizer reports and GL errors, resident memory must
-// stay flat over the second half of a game's life, and every match must end by itself.
+// stay flat over the second half of a game's play, and every match must end by itself.
+// Memory is sampled while matches are played: the menu that opens after a match builds
+// its own things while freed match memory is still held, a step that is no leak.
 //
 // A game lives for its maps' share of the run but at least kMinLifeSeconds (its memory
 // trend needs the time); the match under way when that is used up is played to its end,
@@ -52,7 +54,8 @@ private:
     // One game process from start to exit.
     struct Life {
         double startedAt = 0, endsAt = 0;
-        std::vector<RssSample> rss;  // seconds from the start of this life
+        double playedUntil = 0;      // the end of its last match
+        std::vector<RssSample> rss;  // seconds from the start of this life, during matches
         int exitStatus = 0;
     };
 
@@ -83,6 +86,7 @@ private:
     bool titleReferenceMade = false;
     std::chrono::steady_clock::time_point begin;
     double lastSample = -1;
+    bool playing = false;  // a match is being played: memory is sampled
 
     std::vector<Match> matches;
     std::vector<Life> lives;
