@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Soak test: the game built with AddressSanitizer and UndefinedBehaviorSanitizer plays
-# two-player matches with random keys on a private Xvfb for a while (default 120 s),
-# silent (OpenAL's null device), and must end with no crash, no sanitizer report, no GL
-# error and flat resident memory. Usage: scripts/soak.sh [seconds] [seed]
+# two-player matches with random keys on a private Xvfb for a while (default 120 s; the
+# match under way then is played to its end), silent (OpenAL's null device), and must end
+# with no crash, no sanitizer report, no GL error, flat resident memory and every match
+# ended by itself with a winner or a draw. Usage: scripts/soak.sh [seconds] [seed]
 # The game's console is kept in build-asan/soak-console.txt, the memory samples next to it
 # (soak-console.txt.rss).
 set -euo pipefail
@@ -40,6 +41,19 @@ if [[ "${ROVER_LEAK_CHECK:-0}" == 1 ]]; then
     fi
   done
 fi
+# The game plays in a 640 x 480 window: the software renderer under the sanitizers draws
+# it about twice as fast as the shipped 1024 x 768, so the matches keep more of their pace
+# (the game runs at most five physics steps a frame) and end sooner. Everything else is
+# the shipped data, linked.
+root=$PWD
+play=$root/build-asan/soak-play
+rm -rf "$play"
+mkdir -p "$play/data"
+ln -s "$root"/data/* "$play/data/"
+rm "$play/data/display.opt"
+sed -e 's/^windowsize x:.*/windowsize x:[i:640]/' -e 's/^windowsize y:.*/windowsize y:[i:480]/' \
+  data/display.opt >"$play/data/display.opt"
+cd "$play"
 # Always a display of its own: the random keys must not reach anybody's windows.
-env -u DISPLAY scripts/with-xvfb.sh build/rover-rumble-soak build-asan/rover-rumble "$seconds" "$seed" \
-  build-asan/soak-console.txt
+env -u DISPLAY "$root/scripts/with-xvfb.sh" "$root/build/rover-rumble-soak" "$root/build-asan/rover-rumble" \
+  "$seconds" "$seed" "$root/build-asan/soak-console.txt"

@@ -87,6 +87,7 @@ void initWindow(int* argc, char** argv) {
         openWindow(display, argv[0]);
     }
     requestVsync();
+    shell.repeatsAsPresses = requestRepeatsAsPresses();
 }
 
 void registerCallbacks() {
@@ -124,6 +125,7 @@ void startMatch(int playerCount, const char* levelFile, const char* const roverF
     shell.mode = AppMode::InMatch;
     shell.game = std::make_unique<Game>();
     shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings);
+    shell.game->setRealtime(shell.renderSettings.useRealtime());
     shell.game->setFrameClock(&shell.frameClock);
     shell.frameClock.reset();
     shell.menu.reset();
@@ -178,11 +180,19 @@ void onDisplay() {
 
 void onReshape(int width, int height) { shell.renderSettings.setWindowSize(width, height); }
 
-void onKeyboard(unsigned char key, int, int) { deliverKey(characterKey(key), true); }
+// A held key repeats as presses alone (initWindow): only its first press counts.
+void onKeyboard(unsigned char key, int, int) {
+    if (shell.repeatsAsPresses && !shell.heldKeys.press(characterKey(key))) return;
+    deliverKey(characterKey(key), true);
+}
 
-void onSpecial(int key, int, int) { deliverKey(specialKey(key), true); }
+void onSpecial(int key, int, int) {
+    if (shell.repeatsAsPresses && !shell.heldKeys.press(specialKey(key))) return;
+    deliverKey(specialKey(key), true);
+}
 
 void onKeyboardUp(unsigned char key, int, int) {
+    shell.heldKeys.release(characterKey(key));
     switch (key) {
         case kEscape: quitProgram();
         case '+': shell.renderSettings.scaleLights(2.0f); break;
@@ -199,6 +209,7 @@ void onKeyboardUp(unsigned char key, int, int) {
 }
 
 void onSpecialUp(int key, int, int) {
+    shell.heldKeys.release(specialKey(key));
     switch (key) {
         case GLUT_KEY_F3: shell.renderSettings.toggleWireframe(); break;
         case GLUT_KEY_F7:

@@ -4,10 +4,11 @@
 // advances it, the display callback draws it, and the keyboard callbacks turn every press
 // and release into a KeyEvent for it.
 //
-// Global keys act on release, whatever the mode: Escape ends the program (status 0), "+"
-// and "-" make the lights twice or half as bright, F3 toggles wireframe; during a match
-// "b", "v", F7 and F9 switch the music, the sounds, display lists and particle
-// translucency. Apart from Escape they then go on to the active object like any other key.
+// A key held down is one press and one release (KeyRepeat.h). Global keys act on release,
+// whatever the mode: Escape ends the program (status 0), "+" and "-" make the lights twice
+// or half as bright, F3 toggles wireframe; during a match "b", "v", F7 and F9 switch the
+// music, the sounds, display lists and particle translucency. Apart from Escape they then
+// go on to the active object like any other key.
 //
 // The two switches: a finished menu becomes a match in the same idle call (the match is
 // built before the menu goes); a match that is over drops presses, and the next release
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "app/FrameClock.h"
+#include "app/KeyRepeat.h"
 #include "gfx/RenderSettings.h"
 
 #include <memory>
@@ -34,6 +36,9 @@ struct Shell {
     RenderSettings renderSettings;
     FrameClock frameClock;  // the match's clock
     bool gameModeActive = false;
+    // X sends repeats of a held key as presses alone; the shell drops them (KeyRepeat.h).
+    bool repeatsAsPresses = false;
+    HeldKeys heldKeys;
 };
 
 // Never destroyed: the program ends with exit(), and the menu or match must not be torn
@@ -41,7 +46,8 @@ struct Shell {
 extern Shell& shell;
 
 // Toolkit, display mode, data/display.opt, then a window or full-screen game mode. A game
-// mode the display cannot give ends the program with status 1.
+// mode the display cannot give ends the program with status 1. Key repeats come as presses
+// the shell drops, where X can do that.
 void initWindow(int* argc, char** argv);
 void registerCallbacks();
 // GLEW, and the shader switch off for the whole run when GLSL is missing.
@@ -50,8 +56,9 @@ void reportGlslSupport(bool available);
 
 // The first menu, built at start-up.
 void openMenu();
-// Builds the match from the given choices, hands it the shell's clock and resets that,
-// then lets the menu go (if there is one).
+// Builds the match from the given choices, paces its steps as the detail file says
+// ("realtime"), hands it the shell's clock and resets that, then lets the menu go (if
+// there is one).
 void startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]);
 // The menu is Finished: the match from its answers.
 void startMatchFromMenu();

@@ -62,6 +62,8 @@ void Game::setup(int count, const char* levelFile, const char* const roverFiles[
     if (terrain->getMaxPlayerCount() < count) std::printf("to many players for this map\n");
     players.resize(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) addPlayer(i, roverFiles[i]);
+    rescue.setMap(*terrain);
+    rescue.setPlayerCount(count);
     spawnItems();
     music.load("data/drumloop.wav");
     toggleMusic();
@@ -107,20 +109,25 @@ void Game::bindControls(Player& player, int index) {
 
 // Players beyond the level's start positions share them round by round, each round moved
 // sideways (towards the middle of the map) by two rover sizes and set onto the ground there
-// as high above it as the original position was.
+// as high above it as the original position was. A level without start positions lines
+// the rovers up from the middle of the map, each on the ground at its point (placeAt adds
+// the same clearance as for a given position).
 Vec3 Game::startPositionFor(int index, float roverSize) const {
     const int positions = terrain->getMaxPlayerCount();
     if (index < positions) return terrain->getStartPositions()[index];
-    Vec3 start = positions > 0 ? terrain->getStartPositions()[index % positions] : Vec3{0, 0, 0};
+    const Vec3 shared = positions > 0 ? terrain->getStartPositions()[index % positions] : Vec3{0, 0, 0};
     const int round = positions > 0 ? index / positions : index + 1;
     const float spacing = 2 * std::max(roverSize, 1.0f);
-    const float shift = (start.x > 0 ? -1.0f : 1.0f) * spacing * static_cast<float>(round);
-    float groundBefore = 0;
-    float groundAfter = 0;
-    const bool grounded = terrain->groundHeightAt(start.x, start.y, groundBefore) &&
-                          terrain->groundHeightAt(start.x + shift, start.y, groundAfter);
-    start.x += shift;
-    if (grounded) start.z += groundAfter - groundBefore;
+    Vec3 start = shared;
+    start.x += (shared.x > 0 ? -1.0f : 1.0f) * spacing * static_cast<float>(round);
+    float ground = 0;
+    if (!terrain->groundHeightAt(start.x, start.y, ground)) return start;
+    if (positions == 0) {
+        start.z = ground;
+        return start;
+    }
+    float sharedGround = 0;
+    if (terrain->groundHeightAt(shared.x, shared.y, sharedGround)) start.z += ground - sharedGround;
     return start;
 }
 

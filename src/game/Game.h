@@ -1,15 +1,21 @@
 // One match: the physics world and its top-level hash space, the terrain, one player (with
 // its rover) per participant, the items in play, the dust particles, a resource cache and
 // the music loop. Built by the shell when the menu is finished, destroyed when the match is
-// over and a key is released. A frame runs 1 to 5 fixed physics steps of 0.02 s; in each
-// step the collision pass hands pairs to the items and rovers, then the world steps, then
-// players, items and particles do their per-step work.
+// over and a key is released. A frame runs up to 5 fixed physics steps of 0.02 s (see
+// StepPacer); in each step the collision pass hands pairs to the items and rovers, then the
+// world steps, rovers that cannot go on are put back (RoverRescue), then players, items and
+// particles do their per-step work.
+//
+// A match ends 5 s after a sole survivor is found (the winner) or after the last player
+// went out (a draw); from then on its result stands.
 //
 // Identity in contacts: the terrain, every rover and every item keep their geometry in a
 // simple space of their own inside the match's space; the near callback compares the two
 // geometries of a pair with those sub-spaces.
 #pragma once
 
+#include "game/RoverRescue.h"
+#include "game/StepPacer.h"
 #include "game/Vec3.h"
 #include "sound/Sound.h"
 
@@ -44,6 +50,10 @@ public:
     // Simulation (GameStep.cpp).
     void update();
     static int stepsForFrame(int32_t frameTimeMs);
+    // Steps at a steady pace of the wall clock instead of one per 5 ms of frame (the
+    // detail file's "realtime"; the shell sets it when it starts a match).
+    void setRealtime(bool on) { pacer.setRealtime(on); }
+    bool isRealtime() const { return pacer.isRealtime(); }
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
     // Geometry and spaces that items leave behind are destroyed after the collision pass,
     // never inside it.
@@ -51,6 +61,8 @@ public:
 
     // Drawing, keys, switches and the end of a match (GameDraw.cpp).
     void draw();
+    // Player p's viewport, chase camera and every rover's headlight, before the view draws.
+    void setUpView(int p) const;
     void keyEvent(const KeyEvent& event, bool pressed);
     void toggleMusic();
     void toggleSounds();
@@ -58,6 +70,8 @@ public:
     void toggleParticles();
     void checkWinner();
     bool isOver() const;
+    // Nobody is left: the match ends as a draw, like a win without a winner.
+    bool isDraw() const { return drawn; }
 
     // The item list (Game.cpp) and spawning (items).
     void addItem(Item* item);
@@ -93,6 +107,7 @@ private:
     Vec3 startPositionFor(int index, float roverSize) const;
     void step();
     void flushDiscarded();
+    void rescueRovers();
 
     int playerCount = 0;
     bool musicOn = false;
@@ -102,6 +117,7 @@ private:
     std::unique_ptr<Terrain> terrain;
     std::vector<std::unique_ptr<Player>> players;
     int winner = -1;
+    bool drawn = false;
     int32_t endTime = 0;
     bool displayLists = true;
     std::unique_ptr<ParticleSystem> particles;
@@ -109,6 +125,9 @@ private:
     dWorldID world = nullptr;
     dSpaceID space = nullptr;
     Sound music;
+
+    StepPacer pacer;
+    RoverRescue rescue;
 
     std::vector<std::unique_ptr<Item>> ownedItems;
     std::vector<std::pair<dGeomID, dSpaceID>> discarded;

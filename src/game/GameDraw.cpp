@@ -40,9 +40,7 @@ void setViewCamera(const Game& game, int p) {
 void drawView(const Game& game, int p) {
     RenderSettings& settings = *game.getRenderSettings();
     const int count = game.getPlayerCount();
-    settings.setViewport(p);
-    setViewCamera(game, p);
-    for (int i = 0; i < count; ++i) game.getPlayer(i)->getRover()->updateHeadlight();
+    game.setUpView(p);
     if (game.getTerrain()) game.getTerrain()->draw();
     for (int i = 0; i < count; ++i) game.getPlayer(i)->getRover()->draw();
     for (int i = 0; i < game.getItemCount(); ++i) game.getItem(i)->draw();
@@ -57,6 +55,14 @@ void silence(Sound& sound) {
 }
 
 }  // namespace
+
+// Every rover's headlight is placed under this view's camera, so the lights stand where
+// the rovers are in the world whichever view is drawn.
+void Game::setUpView(int p) const {
+    renderSettings->setViewport(p);
+    setViewCamera(*this, p);
+    for (int i = 0; i < playerCount; ++i) players[static_cast<size_t>(i)]->getRover()->updateHeadlight();
+}
 
 void Game::draw() {
     if (!renderSettings) return;
@@ -81,29 +87,24 @@ void Game::toggleMusic() {
     musicOn = !musicOn;
 }
 
-// Switched on again, only the engines start; items play when they next have something to play.
+// Every item ever made follows the switch, held and spent ones too, so an item taken
+// while sounds were off is heard again once they are back. Switched on again, only the
+// engines start; items play when they next have something to play.
 void Game::toggleSounds() {
+    const bool on = !soundsOn;
     for (const auto& player : players) {
         Rover& rover = *player->getRover();
-        if (soundsOn) {
-            silence(rover.getEngineSound());
-            silence(rover.getCrashSound());
-        } else {
+        if (on) {
             rover.getEngineSound().enabled = true;
             rover.getCrashSound().enabled = true;
             rover.startEngineSound();
-        }
-    }
-    for (Item* item : items) {
-        if (soundsOn) {
-            silence(item->getSound());
-            silence(item->getCrashSound());
         } else {
-            item->getSound().enabled = true;
-            item->getCrashSound().enabled = true;
+            silence(rover.getEngineSound());
+            silence(rover.getCrashSound());
         }
     }
-    soundsOn = !soundsOn;
+    for (const auto& item : ownedItems) item->switchSounds(on);
+    soundsOn = on;
 }
 
 void Game::toggleDisplayLists() {
@@ -118,8 +119,10 @@ void Game::toggleParticles() {
 
 // --- The end of a match -----------------------------------------------------------------
 
-// A sole survivor is the winner and the match ends 5 s later; if a later check finds no
-// survivor (the last two went out within those 5 s) there is no winner again.
+// A sole survivor is the winner and the match ends 5 s later; when nobody is left (the
+// last two went out within those 5 s, or the one player of a match for one) it is a draw,
+// ending 5 s after that last drop. Once over, the result stands: players who are out no
+// longer call this, and hits on anybody change no points then (Player::hit).
 void Game::checkWinner() {
     int out = 0;
     int survivor = -1;
@@ -130,15 +133,23 @@ void Game::checkWinner() {
             survivor = i;
         }
     }
+    const int32_t now = frameClock ? frameClock->getTime() : 0;
+    if (out == playerCount) {
+        if (winner >= 0) players[static_cast<size_t>(winner)]->clearWinner();
+        winner = -1;
+        drawn = true;
+        endTime = now + kWinnerShownMs;
+        return;
+    }
     if (out != playerCount - 1 || survivor < 0) {
         winner = -1;
         return;
     }
     winner = survivor;
     players[static_cast<size_t>(survivor)]->setWinner();
-    endTime = (frameClock ? frameClock->getTime() : 0) + kWinnerShownMs;
+    endTime = now + kWinnerShownMs;
 }
 
 bool Game::isOver() const {
-    return winner >= 0 && frameClock && endTime < frameClock->getTime();
+    return (winner >= 0 || drawn) && frameClock && endTime < frameClock->getTime();
 }

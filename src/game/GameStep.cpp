@@ -1,12 +1,13 @@
-// The heartbeat of a match: every frame runs 1 to 5 fixed steps of 0.02 s, chosen from the
-// frame's length (one step per 5 ms, at least one, at most five), so the world runs faster
-// than the wall clock on short frames and falls behind on very long ones.
+// The heartbeat of a match: every frame runs a few fixed steps of 0.02 s, as many as the
+// StepPacer gives for the frame's length (classic: one per 5 ms, one to five; realtime: a
+// steady 180 a second of wall clock, at most five a frame).
 //
 // Each step: the collision pass hands pairs to the handlers (items for either geometry,
-// rovers only as the first), then the world steps, then players, items and particles do
-// their per-step work. Handlers may remove items while the list is walked, so every loop
-// over the items reads the list afresh at each position; an item that leaves during its
-// turn lets the next one slip by for that pass.
+// rovers only as the first), then the world steps, then rovers that cannot go on are put
+// back, then players, items and particles do their per-step work. Handlers may remove
+// items while the list is walked, so every loop over the items reads the list afresh at
+// each position; an item that leaves during its turn lets the next one slip by for that
+// pass.
 #include "game/Game.h"
 
 #include "app/FrameClock.h"
@@ -15,7 +16,7 @@
 #include "particles/ParticleSystem.h"
 #include "rover/Rover.h"
 
-#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -23,10 +24,10 @@ constexpr dReal kStepSize = 0.02;
 
 }  // namespace
 
-int Game::stepsForFrame(int32_t frameTimeMs) { return std::clamp(frameTimeMs / 5, 1, 5); }
+int Game::stepsForFrame(int32_t frameTimeMs) { return StepPacer::classicSteps(frameTimeMs); }
 
 void Game::update() {
-    const int steps = stepsForFrame(frameClock ? frameClock->getFrameTime() : 0);
+    const int steps = pacer.stepsFor(frameClock ? frameClock->getFrameTime() : 0);
     for (int i = 0; i < steps; ++i) step();
 }
 
@@ -34,6 +35,7 @@ void Game::step() {
     dSpaceCollide(space, this, &Game::nearCallback);
     flushDiscarded();
     dWorldQuickStep(world, kStepSize);
+    rescueRovers();
     for (int i = 0; i < playerCount; ++i) players[static_cast<size_t>(i)]->update();
     for (size_t i = 0; i < items.size(); ++i) items[i]->step();
     particles->update();
@@ -56,6 +58,18 @@ void Game::nearCallback(void* data, dGeomID o1, dGeomID o2) {
     for (int i = 0; i < game.playerCount; ++i) {
         Rover* rover = game.players[static_cast<size_t>(i)]->getRover();
         if (rover && o1 == reinterpret_cast<dGeomID>(rover->getRoverSpace())) rover->onCollide(o2);
+    }
+}
+
+// Right after the world step: the step's contact joints still tell what each rover touches.
+void Game::rescueRovers() {
+    const int32_t now = frameClock ? frameClock->getTime() : 0;
+    for (int i = 0; i < playerCount; ++i) {
+        Player& player = *players[static_cast<size_t>(i)];
+        Rover* rover = player.getRover();
+        if (!rover || !rescue.check(i, *rover, now)) continue;
+        rover->putBack();
+        std::printf("player %d put back at its start\n", player.getNumber());
     }
 }
 

@@ -101,8 +101,11 @@ void Player::update() {
     rover->update();
 }
 
+// A hit always kicks the rover. Points change only for a player who still has some, and
+// only while the match is not over: its result stands from then on.
 void Player::hit(int damage) {
     rover->explode(kHitForce);
+    if (points == 0 || game->isOver()) return;
     const int remaining = points - damage;
     if (remaining > 0) {
         points = remaining;
@@ -114,14 +117,12 @@ void Player::hit(int damage) {
     announceGameOver();
 }
 
-// Players 0 and 1 name each other, as in the two-player match the menu builds; players
-// 2 and 3 name the survivor when there is exactly one.
+// Names the sole survivor, or nobody when none is left; while two or more play on there
+// is nothing to say.
 void Player::announceGameOver() const {
-    if (number == 0) {
-        std::printf("PLAYER 1 HAT GEWONNEN - GAME OVER\n");
-    } else if (number == 1) {
-        std::printf("PLAYER 0 HAT GEWONNEN - GAME OVER\n");
-    } else if (game->getWinner() >= 0) {
+    if (game->getWinner() >= 0) {
         std::printf("PLAYER %d HAT GEWONNEN - GAME OVER\n", game->getPlayer(game->getWinner())->getNumber());
+    } else if (game->isDraw()) {
+        std::printf("NOBODY HAT GEWONNEN - GAME OVER\n");
     }
 }

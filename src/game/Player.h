@@ -33,6 +33,7 @@ public:
     void hit(int damage);
     int getPoints() const { return points; }
     void setWinner() { winner = 1; }
+    void clearWinner() { winner = 0; }
     int isWinner() const { return winner; }
     Rover* getRover() const { return rover.get(); }
 

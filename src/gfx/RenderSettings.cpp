@@ -6,6 +6,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -24,7 +25,7 @@ void scale4(float* colour, float factor) {
 
 }  // namespace
 
-RenderSettings::RenderSettings() : shaders(0), shadersAllowed(true) { resetFields(); }
+RenderSettings::RenderSettings() : shaders(0), realtime(0), shadersAllowed(true) { resetFields(); }
 
 // Everything `init` sets without GL, apart from the shader switch.
 void RenderSettings::resetFields() {
@@ -49,8 +50,11 @@ void RenderSettings::init() {
     detail.setReportMissing(true);
     detail.find("shaders");
     shaders = (shadersAllowed && detail.getInt() != 0) ? 1 : 0;
+    detail.setReportMissing(false);
+    realtime = detail.find("realtime") && detail.getInt() != 0 ? 1 : 0;
 
     resetFields();
+    glPolygonMode(GL_FRONT, GL_FILL);  // the wireframe flag is 0 again
 
     glClearColor(0, 0, 0, 0);
     glShadeModel(GL_FLAT);
@@ -126,7 +130,8 @@ float RenderSettings::getAspect() const {
 }
 
 float RenderSettings::fieldOfView(const float eye[3], const float center[3]) {
-    return 30.0f - std::fabs(eye[1] - center[1]) / 2.0f;
+    const float angle = kWidestView - std::fabs(eye[1] - center[1]) / 2.0f;
+    return std::clamp(angle, kNarrowestView, kWidestView);
 }
 
 void RenderSettings::setCamera(const float eye[3], const float center[3], const float up[3]) const {

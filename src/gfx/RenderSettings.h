@@ -3,10 +3,12 @@
 // directional light fixed in the world, lights 1 to 4 are the players' headlights), the
 // window size, the split-screen grid, and the per-player viewport and camera.
 //
-// `init` runs at start-up and on every return to the menu; it puts everything back,
-// except the polygon mode (a wireframe left on stays drawn while the flag reads 0) and a
-// missing GLSL: once shaders are switched off with setShaders(false) no detail file turns
-// them on again.
+// `init` runs at start-up and on every return to the menu; it puts everything back, the
+// polygon mode with the wireframe flag included, except a missing GLSL: once shaders are
+// switched off with setShaders(false) no detail file turns them on again.
+//
+// The detail file's "realtime" switch (read without missing-key messages, so older files
+// stay silent) tells the match how to pace its physics steps; see StepPacer.
 #pragma once
 
 #include <GL/glew.h>
@@ -36,6 +38,9 @@ public:
 
     void setShaders(bool on);
     bool useShaders() const { return shaders != 0; }
+    bool isWireframe() const { return wireframe != 0; }
+    // The match runs its steps at a steady pace of the wall clock ("realtime" 1).
+    bool useRealtime() const { return realtime != 0; }
 
     GLenum getLight(int player) const;
     int getViewportWidth() const { return width / columns; }
@@ -47,7 +52,11 @@ public:
     ViewportRect viewportFor(int player) const;
     // Aspect ratio of one view, as setCamera passes it to the projection.
     float getAspect() const;
-    // Vertical view angle in degrees: narrower the farther the looked-at point is along y.
+    // Vertical view angle in degrees: narrower the farther the looked-at point is along y,
+    // but never below kNarrowestView (a zero or negative angle leaves no picture or turns
+    // it upside down).
+    static constexpr float kWidestView = 30.0f;
+    static constexpr float kNarrowestView = 1.0f;
     static float fieldOfView(const float eye[3], const float center[3]);
 
 private:
@@ -69,5 +78,6 @@ private:
     float spotSpecular[4];
     int shaders;
     int wireframe;
+    int realtime;
     bool shadersAllowed;  // false for the rest of the run once the machine lacks GLSL
 };

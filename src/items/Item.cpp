@@ -173,6 +173,17 @@ void Item::pickUp(int j) {
     std::printf("player %d hat item aufgenommen\n", player->getNumber());
 }
 
+// A disabled Sound ignores stop, so it is stopped first.
+void Item::switchSound(Sound& what, bool on) {
+    if (!on) what.stop();
+    what.enabled = on;
+}
+
+void Item::switchSounds(bool on) {
+    switchSound(sound, on);
+    switchSound(crashSound, on);
+}
+
 void Item::playSound(Sound& what, int volume) {
     if (!game->soundsOn) return;
     what.play();

@@ -39,6 +39,9 @@ public:
     virtual void drawModel();
     virtual void drawAt(const float position[3], const dReal* R);
     virtual void applyTransform(const float position[3], const dReal* R);
+    // The match's sound switch ("v"): off stops and mutes every sound the item has, on
+    // lets them play again (nothing starts). Reaches items held or spent as well as listed.
+    virtual void switchSounds(bool on);
 
     void place(float x, float y, float z);
     void setSpawnPoint(float x, float y, float z);
@@ -73,6 +76,7 @@ protected:
     // Pick-up by player j's rover: out of the match, body gone, rover holds this item.
     void pickUp(int j);
     void playSound(Sound& what, int volume);
+    static void switchSound(Sound& what, bool on);
 
     dSpaceID space = nullptr;
     Game* game;

@@ -3,7 +3,8 @@
 //
 // The rule that matters for the beamer: the rover's wheels were built turned a quarter
 // turn about x, and their hinge joints hold that. Giving the wheels the chassis' rotation
-// would turn each wheel's axle onto its steering axis, which the front joints cannot solve.
+// would turn each wheel's axle onto its steering axis, which the front joints cannot solve
+// (Rover::returnToStart keeps the wheels' turn).
 #include "items/MineItem.h"
 
 #include "game/Game.h"
@@ -16,7 +17,6 @@ constexpr dReal sides[3] = {0.35, 0.35, 0.4};
 constexpr dReal density = 1.0;
 constexpr dReal totalMass = 5.0;
 constexpr int useVolume = 200;
-constexpr dReal quarterTurn = 1.5707964;
 
 }  // namespace
 
@@ -84,28 +84,10 @@ void BeamerItem::step() {
     if (hasBody) Item::step();
 }
 
-void BeamerItem::setUprightRotation(dBodyID body, int k) {
-    dMatrix3 R;
-    if (k == 0) {
-        dRSetIdentity(R);
-    } else {
-        dRFromAxisAndAngle(R, 1, 0, 0, quarterTurn);
-    }
-    dBodySetRotation(body, R);
-}
-
 void BeamerItem::use(int playerIndex) {
     arm();  // spent either way: it never goes back into the match
     const int target = findOpponent(*game, playerIndex);
     if (target < 0) return;  // alone in the match: nobody to beam
-    Rover* rover = game->getPlayer(target)->getRover();
-    const Vec3& start = rover->getStartPoint();
-    rover->positionBodies(start.x, start.y, start.z);
-    for (int k = 0; k < 5; ++k) {
-        dBodyID part = rover->getBody(k);
-        setUprightRotation(part, k);
-        dBodySetForce(part, 0, 0, 0);
-        dBodySetTorque(part, 0, 0, 0);
-    }
+    game->getPlayer(target)->getRover()->returnToStart();
     playSound(sound, useVolume);
 }

@@ -36,10 +36,6 @@ public:
 
     bool getHasBody() const { return hasBody; }
 
-    // The pose the beamer leaves a rover in: the chassis unturned, every wheel with the
-    // quarter turn about x it was built with (its hinge axes stay where the joints want them).
-    static void setUprightRotation(dBodyID body, int k);
-
 private:
     bool hasBody = false;
 };

@@ -1,9 +1,10 @@
 // The shield: its animations (phase -70 .. -1 switching on, 0 at rest, 1 .. 70 hit), its
 // own contact rules, and its translucent textured sphere.
 //
-// The rule that matters: only a resting shield hurts a rover, and never its owner's; any
-// item that touches an armed shield restarts the hit animation, and an armed item is
-// destroyed by it. The shield is spent in the step in which the hit phase passes 70.
+// The rule that matters: only a resting shield hurts a rover, and never its owner's; an
+// item that touches an armed shield starts the hit animation unless it already runs, and
+// an armed item is destroyed by it. The shield is spent in the step in which the hit phase
+// passes 70.
 #include "items/ShieldItem.h"
 
 #include "assets/ResourceCache.h"
@@ -212,18 +213,26 @@ void ShieldItem::hitByRover(int j, const dContact& first) {
     playSound(crashSound, crashVolume);
 }
 
+// An item that stays in touch while the hit animation runs (one resting against the
+// shield) neither restarts it nor the sound, which would otherwise start again every step.
 void ShieldItem::hitByItem(int k, const dContact& first) {
     Item* item = game->getItem(k);
     if (item->isArmed()) {
         item->releaseBody();
         game->removeItem(item);
     }
+    if (phase > 0) return;
     dCopyVector3(hitNormal, first.geom.normal);
     phase = 1;
     if (game->soundsOn) {
         shieldSound.stop();
         playSound(shieldSound, soundVolume);
     }
+}
+
+void ShieldItem::switchSounds(bool on) {
+    Item::switchSounds(on);
+    switchSound(shieldSound, on);
 }
 
 // ---------------------------------------------------------------------------------------

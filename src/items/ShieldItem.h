@@ -2,8 +2,8 @@
 // small glowing textured sphere. Used, it becomes a translucent sphere around its owner's
 // rover that follows the rover and spins; it plays a 70-step switch-on animation, then
 // waits. The first other rover that touches it at rest loses a point; any item that touches
-// it (armed or not, in any armed state) sets off the 70-step hit animation, and an armed one
-// is destroyed. After the hit animation the shield is spent.
+// it (armed or not) while switching on or at rest sets off the 70-step hit animation, and an
+// armed one is destroyed, also during the hit. After the hit animation the shield is spent.
 //
 // An armed shield makes no contact joints, so rovers and the terrain pass through it.
 #pragma once
@@ -25,6 +25,7 @@ public:
     void collide(dGeomID other) override;
     void use(int playerIndex) override;
     void drawModel() override;
+    void switchSounds(bool on) override;
 
     // The pose that faces a hit with normal n: first axis a = (-n.y, n.x, n.z), second
     // n x a. A vertical normal gives a parallel to n and no second axis: false, and the

@@ -24,6 +24,7 @@ namespace {
 constexpr float kBuildHeight = 50.0f;   // where a match rover is built before it is placed
 constexpr int kMaxContacts = 10;
 constexpr int32_t kRestFrequency = 22000;
+constexpr dReal kWheelTurn = 1.5707964;  // a wheel's quarter turn about x: its z axis is the axle
 
 float readFloat(OptionFile& file, const char* key) {
     file.find(key);
@@ -188,7 +189,7 @@ void Rover::makeChassis(dWorldID world, float z) {
 void Rover::makeWheel(dWorldID world, int k) {
     dBodyID body = dBodyCreate(world);
     dQuaternion q;
-    dQFromAxisAndAngle(q, 1, 0, 0, 1.5707964);
+    dQFromAxisAndAngle(q, 1, 0, 0, kWheelTurn);
     dBodySetQuaternion(body, q);
     dMass mass;
     dMassSetSphere(&mass, 1, wheelRadius);
@@ -247,6 +248,40 @@ void Rover::positionBodies(float x, float y, float z) {
     dBodySetPosition(wheelBodies[1], x + hx, y - hy, z - hz);
     dBodySetPosition(wheelBodies[2], x - hx, y + hy, z - hz);
     dBodySetPosition(wheelBodies[3], x - hx, y - hy, z - hz);
+}
+
+void Rover::setUprightRotation(dBodyID body, int k) {
+    dMatrix3 R;
+    if (k == 0) {
+        dRSetIdentity(R);
+    } else {
+        dRFromAxisAndAngle(R, 1, 0, 0, kWheelTurn);
+    }
+    dBodySetRotation(body, R);
+}
+
+void Rover::returnToStart() {
+    if (!isComplete()) return;
+    positionBodies(startPoint.x, startPoint.y, startPoint.z);
+    for (int k = 0; k < 5; ++k) {
+        dBodyID part = getBody(k);
+        setUprightRotation(part, k);
+        dBodySetForce(part, 0, 0, 0);
+        dBodySetTorque(part, 0, 0, 0);
+    }
+}
+
+// The jump of the move does not count as travel: the engine keeps its pitch and no dust
+// trails behind.
+void Rover::putBack() {
+    if (!isComplete()) return;
+    returnToStart();
+    for (int k = 0; k < 5; ++k) {
+        dBodySetLinearVel(getBody(k), 0, 0, 0);
+        dBodySetAngularVel(getBody(k), 0, 0, 0);
+    }
+    jumpRequested = 0;
+    lastPosition = getPosition();
 }
 
 Vec3 Rover::getPosition() const {
@@ -357,15 +392,21 @@ void Rover::onCollide(dGeomID other) {
     if (wheelDust) raiseWheelDust(contacts, n);
 }
 
-// Unbounded friction with the rover's own slip and softness.
+// Unbounded friction with the rover's own slip and softness; no bounce, no second mu.
+dSurfaceParameters Rover::contactSurface() const {
+    dSurfaceParameters surface{};
+    surface.mode = dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 | dContactApprox1_1 |
+                   dContactApprox1_2;
+    surface.mu = 3.4028235e38;
+    surface.slip1 = slip1;
+    surface.slip2 = slip2;
+    surface.soft_erp = softErp;
+    surface.soft_cfm = softCfm;
+    return surface;
+}
+
 void Rover::makeContactJoint(dContact& contact) {
-    contact.surface.mode = dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 |
-                           dContactApprox1_1 | dContactApprox1_2;
-    contact.surface.mu = 3.4028235e38;
-    contact.surface.slip1 = slip1;
-    contact.surface.slip2 = slip2;
-    contact.surface.soft_erp = softErp;
-    contact.surface.soft_cfm = softCfm;
+    contact.surface = contactSurface();
     dJointID joint = dJointCreateContact(game->getWorld(), contactGroup, &contact);
     dJointAttach(joint, dGeomGetBody(contact.geom.g1), dGeomGetBody(contact.geom.g2));
 }

@@ -42,6 +42,14 @@ public:
 
     void placeAt(float x, float y, float z);
     void positionBodies(float x, float y, float z);
+    // Back at the start point, upright and facing +x, forces cleared; the velocities stay
+    // (the beamer's jump).
+    void returnToStart();
+    // Back at the start point, upright and at rest (a rover the match puts back).
+    void putBack();
+    // The upright pose of body k: the chassis unturned, every wheel with the quarter turn
+    // about x it was built with (its hinge axes stay where the joints want them).
+    static void setUprightRotation(dBodyID body, int k);
 
     // Driving actions: pressed on key press, false on release.
     void accelerate(bool pressed);
@@ -94,6 +102,8 @@ public:
     float getWidth() const { return width; }
     float getHeight() const { return height; }
     int32_t getEngineFrequency() const { return engineFrequency; }
+    // The surface of every contact joint the rover makes.
+    dSurfaceParameters contactSurface() const;
     // The engine pitch for a step in which the chassis moved dx and dy (absolute values).
     static int32_t engineFrequencyFor(float dx, float dy);
 

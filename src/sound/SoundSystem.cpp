@@ -410,6 +410,16 @@ bool setFrequency(ChannelHandle handle, int frequency) {
     return true;
 }
 
+int frequencyOf(ChannelHandle handle) {
+    Channel* channel = liveChannel(handle);
+    if (!channel) {
+        return 0;
+    }
+    ALfloat pitch = 0;
+    alGetSourcef(channel->source, AL_PITCH, &pitch);
+    return static_cast<int>(std::lround(static_cast<double>(pitch) * channel->sampleRate));
+}
+
 bool isPlaying(ChannelHandle handle) { return liveChannel(handle) != nullptr; }
 
 int slotOf(ChannelHandle handle) { return handle < 0 ? -1 : handle & (maxChannels - 1); }

@@ -48,6 +48,10 @@ bool setVolume(ChannelHandle channel, int volume);
 // rate.
 bool setFrequency(ChannelHandle channel, int frequency);
 
+// The playback rate in Hz the output holds for the sound under this handle (as set by
+// setFrequency, within its limits), or 0 when it no longer sounds.
+int frequencyOf(ChannelHandle channel);
+
 // True while the sound started under this handle is still sounding.
 bool isPlaying(ChannelHandle channel);
 // The channel a handle refers to, 0 .. channelCount - 1, or -1 for noChannel.

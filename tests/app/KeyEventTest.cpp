@@ -1,7 +1,11 @@
 #include "app/FrameClock.h"
 #include "app/KeyEvent.h"
+#include "app/KeyRepeat.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,42 @@ TEST(FrameClock, FirstTickWithoutResetCountsFromZero) {
     FrameClock clock(&fakeClock);
     clock.tick();
     EXPECT_EQ(clock.getFrameTime(), 5000);
+}
+
+// Repeats of a held key come as presses alone: only the first press of a key that is up
+// counts. A character released under other modifiers lets every held character go.
+TEST(HeldKeys, OnlyTheFirstPressOfAHeldKeyCounts) {
+    struct Step {
+        bool press;
+        KeyEvent key;
+        bool counts;  // for presses
+    };
+    const KeyEvent up(static_cast<int32_t>(101)), f3(static_cast<int32_t>(3)), w('w'), three('\3'), plus('+'),
+        equals('=');
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"held and repeated", {{true, w, true}, {true, w, false}, {true, w, false}, {false, w, false}, {true, w, true}}},
+        {"two keys held, the later one repeats",
+         {{true, up, true}, {true, w, true}, {true, w, false}, {false, w, false}, {true, up, false}, {true, w, true}}},
+        {"character 3 is not F3", {{true, f3, true}, {true, three, true}, {true, f3, false}, {true, three, false}}},
+        {"pressed as +, released as =",
+         {{true, plus, true}, {true, up, true}, {false, equals, false}, {true, plus, true}, {true, up, false}}},
+    };
+    for (const auto& c : cases) {
+        HeldKeys held;
+        std::string got, want;
+        for (const Step& s : c.steps) {
+            if (!s.press) {
+                held.release(s.key);
+                continue;
+            }
+            got += held.press(s.key) ? '1' : '0';
+            want += s.counts ? '1' : '0';
+        }
+        EXPECT_EQ(got, want) << c.name;
+    }
 }
 
 }  // namespace

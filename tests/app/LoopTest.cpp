@@ -204,6 +204,60 @@ TEST_F(Loop, AMatchThatIsOverDropsPressesAndTheNextReleaseOpensAFreshMenu) {
     }
 }
 
+// F3 left on at the end of a match: the menu is drawn filled, and one F3 gives lines.
+TEST_F(Loop, WireframeLeftOnInAMatchIsOffInTheNextMenu) {
+    auto frontMode = [] {
+        GLint modes[2];
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        return modes[0];
+    };
+    startOnDunes();
+    tapSpecial(GLUT_KEY_F3);
+    ASSERT_EQ(frontMode(), GL_LINE);
+    now = 1000;
+    onIdle();
+    shell.game->getPlayer(0)->hit(5);
+    now = 6001;
+    onIdle();
+    ASSERT_TRUE(shell.game->isOver());
+    tap('x');
+    ASSERT_EQ(shell.mode, AppMode::InMenu);
+    EXPECT_EQ(frontMode(), GL_FILL);
+    tapSpecial(GLUT_KEY_F3);
+    EXPECT_EQ(frontMode(), GL_LINE) << "one F3 is enough";
+    tapSpecial(GLUT_KEY_F3);
+    EXPECT_EQ(frontMode(), GL_FILL);
+}
+
+// The detail file's "realtime" reaches the match the shell starts: a steady pace of the
+// clock (a long frame runs five steps, a millisecond none), else the classic steps.
+TEST_F(Loop, TheMatchKeepsThePaceTheDetailFileAsks) {
+    struct Case {
+        const char* detail;
+        bool realtime;
+        int stepsIn100ms, stepsIn1ms;
+    };
+    const Case cases[] = {{nullptr, true, 5, 0},  // as shipped
+                          {"shaders:[i:0]\nrealtime:[i:0]\n", false, 5, 1},
+                          {"shaders:[i:0]\n", false, 5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail ? c.detail : "shipped");
+        if (c.detail) folder.write("detail.opt", std::string("detail\nwritten by a test\n") + c.detail);
+        shell.renderSettings.init();
+        startOnDunes();
+        EXPECT_EQ(shell.game->isRealtime(), c.realtime);
+        const Player& player = *shell.game->getPlayer(0);
+        int spin = player.getIconSpin();
+        now += 100;
+        onIdle();
+        EXPECT_EQ(player.getIconSpin() - spin, c.stepsIn100ms);
+        spin = player.getIconSpin();
+        now += 1;
+        onIdle();
+        EXPECT_EQ(player.getIconSpin() - spin, c.stepsIn1ms);
+    }
+}
+
 // ---------------------------------------------------------------- direct start
 
 struct Arguments {

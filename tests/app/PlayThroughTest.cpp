@@ -258,4 +258,22 @@ TEST_F(PlayThrough, DirectStartMatchEndsAndTheNextReleaseOpensTheMenu) {
     EXPECT_EQ(exitStatus(), 0) << game->output();
 }
 
+// Key repeat is off: a key held for longer than the display's repeat delay (the X server
+// repeats a held key after about 0.6 s, some 25 times a second) is one press and one
+// release. Player 0's item key held for 1.5 s uses one item: the item lying at its start
+// is taken again once (the new one appears on the spot), and no more.
+TEST_F(PlayThrough, HoldingAKeyIsOnePressAndOneRelease) {
+    DataFolder folder;
+    writeFlatMap(folder);
+    start(folder.path(), {"--match", "data/flat.opt", "data/rover_buggy.opt", "data/rover_buggy.opt"});
+    const std::string taken = "player 0 hat item aufgenommen";
+    ASSERT_TRUE(pollUntil(kStartupTimeoutMs, [&] { return countOf(game->output(), taken) == 1; })) << game->output();
+    sh("xdotool keydown Next; sleep 1.5; xdotool keyup Next");
+    EXPECT_TRUE(pollUntil(20000, [&] { return countOf(game->output(), taken) >= 2; })) << game->output();
+    sh("sleep 1");
+    EXPECT_EQ(countOf(game->output(), taken), 2) << game->output();
+    tap("Escape");
+    EXPECT_EQ(exitStatus(), 0) << game->output();
+}
+
 }  // namespace

@@ -62,7 +62,7 @@ TEST(WorldFiles, DisplayAndDetail) {
     EXPECT_GE(display.integer("windowposition y"), 0);
 
     CheckedOptions detail("data/detail.opt");
-    for (const char* key : {"shaders", "wheeldust", "explosiondust"}) {
+    for (const char* key : {"shaders", "wheeldust", "explosiondust", "realtime"}) {
         EXPECT_EQ(detail.integer(key), 1) << key;
     }
 }

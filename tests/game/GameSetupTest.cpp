@@ -9,8 +9,10 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -120,6 +122,30 @@ TEST_F(GameSetupTest, EachRoverStartsAtItsOwnPositionWithItsOwnLight) {
     }
 }
 
+// A level without start positions on ground 3 units up: each rover is set down on the
+// ground at its point, as high above it as at a given start position (2 rover heights).
+TEST_F(GameSetupTest, WithoutStartPositionsRoversStartOnTheGround) {
+    std::string heights = "raised\nmap\nvertices 256\nc n\n\n";
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 16; ++column)
+            heights += "c[" + std::to_string(column) + " " + std::to_string(row) + " 6] n[0 0 1]\n";
+    const std::string level = dir.write(
+        "raised.opt", "raised level\nheader\nsize:[f:32]\nhightfactor:[f:0.5]\ntiles in x:[i:15]\n"
+                      "tiles in y:[i:15]\nterrainfile:[s:" + dir.write("raised.height", heights) +
+                          "]\nmaxplayercount:[i:0]\nitemspam:[i:0]\n");
+    auto game = setUp(2, level);
+    for (int i = 0; i < 2; ++i) {
+        const Rover& rover = *game->getPlayer(i)->getRover();
+        EXPECT_FLOAT_EQ(rover.getStartPoint().z, 3 + 2 * rover.getHeight()) << "rover " << i;
+    }
+    for (int i = 0; i < 100; ++i) game->update();
+    for (int i = 0; i < 2; ++i) {
+        const Rover& rover = *game->getPlayer(i)->getRover();
+        EXPECT_GT(rover.getPosition().z, 3) << "rover " << i << " is above the ground";
+        EXPECT_LT(rover.getPosition().z, 3 + 2 * rover.getHeight()) << "rover " << i << " came down on it";
+    }
+}
+
 TEST_F(GameSetupTest, EveryItemPointHoldsOneItemInTheLevelsOrder) {
     const std::vector<gametest::Point> points = {{2, 2, 1}, {13, 2, 1}, {8, 8, 2}, {2, 13, 1}};
     auto game = setUp(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, points));
@@ -217,16 +243,82 @@ TEST_F(GameSetupTest, TheMatchTerrainSwitchesThePlayersLightsBackOn) {
     }
 }
 
+// Every block the physics library hands out, while a check counts them.
+std::set<void*>& physicsBlocks() {
+    static std::set<void*> blocks;
+    return blocks;
+}
+
+struct PhysicsBlockCount {
+    PhysicsBlockCount() {
+        physicsBlocks().clear();
+        dSetAllocHandler([](dsizeint size) {
+            void* p = std::malloc(size);
+            physicsBlocks().insert(p);
+            return p;
+        });
+        dSetReallocHandler([](void* p, dsizeint, dsizeint size) {
+            physicsBlocks().erase(p);
+            void* moved = std::realloc(p, size);
+            physicsBlocks().insert(moved);
+            return moved;
+        });
+        dSetFreeHandler([](void* p, dsizeint) {
+            physicsBlocks().erase(p);
+            std::free(p);
+        });
+    }
+    ~PhysicsBlockCount() {
+        dSetAllocHandler(nullptr);
+        dSetReallocHandler(nullptr);
+        dSetFreeHandler(nullptr);
+    }
+    size_t outstanding() const { return physicsBlocks().size(); }
+};
+
+// An item that counts its own end.
+class CountedItem : public Item {
+public:
+    explicit CountedItem(Game& game) : Item(game) {
+        dMatrix3 R;
+        dRSetIdentity(R);
+        createBareBody(0, 0, 5, R);
+        attachGeometry(dCreateSphere(nullptr, 0.3));
+    }
+    ~CountedItem() override { ++ended; }
+    void releaseBody() override { destroyBody(); }
+    static inline int ended = 0;
+};
+
 // Teardown releases everything, also items in play, items taken out of play and geometry
-// given up in a pass that was never flushed (the sanitizer build checks for leaks).
+// given up in a pass that was never flushed: every physics block made for the match is
+// given back, and every item ends.
 TEST_F(GameSetupTest, TeardownReleasesEverythingTheMatchMade) {
-    auto game = setUp(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {{4, 8, 1}, {12, 8, 1}, {8, 8, 1}}));
+    const std::string level = gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {{4, 8, 1}, {12, 8, 1}, {8, 8, 1}});
+    {
+        auto warmUp = setUp(2, level);  // the library's own lasting data is made once, before the count
+        for (int i = 0; i < 5; ++i) warmUp->update();
+    }
+    PhysicsBlockCount count;
+    auto game = setUp(2, level);
     ASSERT_EQ(game->getItemCount(), 3);
+    ASSERT_GT(count.outstanding(), 0u);
+    auto* inPlay = new CountedItem(*game);
+    auto* outOfPlay = new CountedItem(*game);
+    for (Item* item : {static_cast<Item*>(inPlay), static_cast<Item*>(outOfPlay)}) {
+        game->adoptItem(item);
+        game->addItem(item);
+    }
     for (int i = 0; i < 50; ++i) game->update();
-    Item* third = game->getItem(game->getItemCount() - 1);
+    game->removeItem(outOfPlay);
+    outOfPlay->releaseBody();
+    Item* third = game->getItem(2);
     game->removeItem(third);
-    third->releaseBody();
+    third->releaseBody();  // its geometry waits for a pass that never comes
+    CountedItem::ended = 0;
     game.reset();
+    EXPECT_EQ(CountedItem::ended, 2);
+    EXPECT_EQ(count.outstanding(), 0u) << "physics blocks of the match left behind";
 }
 
 }  // namespace

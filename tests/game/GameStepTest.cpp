@@ -3,6 +3,7 @@
 #include "GameTestSupport.h"
 
 #include "app/FrameClock.h"
+#include "game/StepPacer.h"
 #include "items/Item.h"
 #include "particles/ParticleSystem.h"
 
@@ -19,6 +20,33 @@ TEST(GameStepsForFrame, OneStepPerFiveMillisecondsFromOneToFive) {
     } cases[] = {{-7, 1}, {0, 1}, {3, 1}, {9, 1}, {10, 2}, {12, 2}, {14, 2}, {15, 3},
                  {19, 3}, {20, 4}, {24, 4}, {25, 5}, {400, 5}};
     for (const auto& c : cases) EXPECT_EQ(Game::stepsForFrame(c.ms), c.steps) << c.ms << " ms";
+}
+
+// Realtime: a step for every 1/180 s of frame time, the rest carried to the next frame; at
+// most five a frame, and what a frame holds beyond six steps' worth is dropped.
+TEST(StepPacer, RealtimeStepsFollowTheWallClockUpToFiveAFrame) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> frames;  // ms
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {"60 Hz", {16, 17, 17, 16, 17, 17}, {2, 3, 4, 2, 3, 4}},
+        {"a step's time in pieces", {2, 2, 2, 0, 1}, {0, 0, 1, 0, 0}},
+        {"no time, no step", {0, 0, 0}, {0, 0, 0}},
+        {"five steps' time", {28}, {5}},
+        {"a long frame: five, the rest dropped", {400, 0, 6}, {5, 0, 1}},
+        {"a clock that went back", {-50, 6}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        StepPacer pacer;
+        pacer.setRealtime(true);
+        std::vector<int> steps;
+        for (int32_t ms : c.frames) steps.push_back(pacer.stepsFor(ms));
+        EXPECT_EQ(steps, c.steps) << c.name;
+    }
+    StepPacer classic;
+    for (int32_t ms : {0, 3, 12, 24, 400}) EXPECT_EQ(classic.stepsFor(ms), Game::stepsForFrame(ms)) << ms << " ms";
 }
 
 using Log = std::vector<std::string>;
@@ -150,6 +178,39 @@ TEST_F(GameStepTest, StepsPerFrameFollowTheFrameTime) {
         log.clear();
         frame(ms);
         EXPECT_EQ(log.size(), size_t(Game::stepsForFrame(ms))) << ms << " ms";
+    }
+}
+
+// One second of wall clock on several displays, counted in player updates (one a step): the
+// classic rule runs the world at the display's mercy, realtime at 180 steps a second (3.6
+// times the wall clock) wherever the machine keeps up, slower where it cannot.
+TEST_F(GameStepTest, RealtimeKeepsOnePaceOnEveryDisplay) {
+    struct Case {
+        const char* display;
+        std::vector<int32_t> frames;  // repeated to fill a second
+        int classic, realtime;
+    };
+    const Case cases[] = {
+        {"60 Hz", {17, 17, 16}, 180, 180},
+        {"144 Hz", {7}, 143, 180},
+        {"no vsync, 1000 frames a second", {1}, 1000, 180},
+        {"too slow: 10 frames a second", {100}, 50, 50},
+    };
+    start(1);
+    const Player& player = *game->getPlayer(0);
+    for (const Case& c : cases) {
+        for (bool realtime : {false, true}) {
+            game->setRealtime(realtime);
+            const int before = player.getIconSpin();
+            int32_t elapsed = 0;
+            for (size_t i = 0; elapsed < 1000; ++i) {
+                const int32_t ms = c.frames[i % c.frames.size()];
+                frame(ms);
+                elapsed += ms;
+            }
+            EXPECT_EQ(player.getIconSpin() - before, realtime ? c.realtime : c.classic)
+                << c.display << (realtime ? ", realtime" : ", classic");
+        }
     }
 }
 

@@ -29,21 +29,25 @@ void knockOut(Match& match, int player) {
     printed([&] { match.player(player).hit(5); });
 }
 
+// Nobody left is a draw: it ends like a win, 5 s after the last drop.
 TEST_F(MatchTest, WinnerCheckTable) {
     struct Case {
         const char* name;
         int players;
         std::vector<int> out;  // knocked out in this order, one second apart
         int winner;
+        bool draw;
+        const char* lastLine;  // what the last drop printed
     };
     const Case cases[] = {
-        {"one player out: nobody left, no winner", 1, {0}, -1},
-        {"two players, player 0 out", 2, {0}, 1},
-        {"two players, player 1 out", 2, {1}, 0},
-        {"two players both out within the 5 s", 2, {1, 0}, -1},
-        {"three players, first out", 3, {1}, -1},
-        {"three players, second out", 3, {1, 0}, 2},
-        {"three players, all out", 3, {1, 0, 2}, -1},
+        {"one player out: nobody left", 1, {0}, -1, true, "NOBODY HAT GEWONNEN - GAME OVER\n"},
+        {"two players, player 0 out", 2, {0}, 1, false, "PLAYER 1 HAT GEWONNEN - GAME OVER\n"},
+        {"two players, player 1 out", 2, {1}, 0, false, "PLAYER 0 HAT GEWONNEN - GAME OVER\n"},
+        {"two players both out within the 5 s", 2, {1, 0}, -1, true, "NOBODY HAT GEWONNEN - GAME OVER\n"},
+        {"three players, first out", 3, {1}, -1, false, ""},
+        {"three players, player 0 first out", 3, {0}, -1, false, ""},
+        {"three players, second out", 3, {1, 0}, 2, false, "PLAYER 2 HAT GEWONNEN - GAME OVER\n"},
+        {"three players, all out", 3, {1, 0, 2}, -1, true, "NOBODY HAT GEWONNEN - GAME OVER\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,22 +55,23 @@ TEST_F(MatchTest, WinnerCheckTable) {
         options.players = c.players;
         Match match(options);
         int32_t now = 1000;
+        std::string line;
         for (int p : c.out) {
             match.setTime(now);
-            knockOut(match, p);
+            line = printed([&] { match.player(p).hit(5); });
             now += 1000;
         }
+        const int32_t lastDrop = now - 1000;
+        EXPECT_EQ(line, c.lastLine);
         EXPECT_EQ(match.game->getWinner(), c.winner);
-        for (int p = 0; p < c.players; ++p) {
-            const bool named = p == c.winner || (c.winner < 0 && false);
-            if (named) {
-                EXPECT_EQ(match.player(p).isWinner(), 1);
-            }
-        }
-        if (c.winner >= 0) {
-            EXPECT_EQ(match.game->getEndTime(), now - 1000 + 5000);
+        EXPECT_EQ(match.game->isDraw(), c.draw);
+        for (int p = 0; p < c.players; ++p) EXPECT_EQ(match.player(p).isWinner(), p == c.winner ? 1 : 0) << "player " << p;
+        if (c.winner >= 0 || c.draw) {
+            EXPECT_EQ(match.game->getEndTime(), lastDrop + 5000);
         }
         EXPECT_FALSE(match.game->isOver());
+        match.setTime(lastDrop + 5001);
+        EXPECT_EQ(match.game->isOver(), c.winner >= 0 || c.draw);
     }
 }
 
@@ -89,6 +94,43 @@ TEST_F(MatchTest, NoWinnerIsNeverOver) {
     Match match;
     match.setTime(100000);
     EXPECT_FALSE(match.game->isOver());
+}
+
+// A hit on a player who is out only kicks the rover; once the match is over no hit changes
+// points, winner or end time. A hit during the 5 s still counts (it may make a draw).
+TEST_F(MatchTest, TheResultStandsOnceItIsDecided) {
+    struct Case {
+        const char* name;
+        int hitPlayer;
+        int32_t hitAt;  // player 1 went out at 2000
+        int points0, winner;
+        bool draw;
+        int32_t endTime;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the player who is out, during the 5 s", 1, 3000, 5, 0, false, 7000, ""},
+        {"the player who is out, once over", 1, 7001, 5, 0, false, 7000, ""},
+        {"the winner, during the 5 s", 0, 3000, 0, -1, true, 8000, "NOBODY HAT GEWONNEN - GAME OVER\n"},
+        {"the winner, once over", 0, 7001, 5, 0, false, 7000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Match match;
+        match.step(100);
+        match.setTime(2000);
+        knockOut(match, 1);
+        match.setTime(c.hitAt);
+        const float before = static_cast<float>(dBodyGetLinearVel(match.rover(c.hitPlayer).getChassisBody())[2]);
+        EXPECT_EQ(printed([&] { match.player(c.hitPlayer).hit(5); }), c.line);
+        EXPECT_EQ(match.player(0).getPoints(), c.points0);
+        EXPECT_EQ(match.player(1).getPoints(), 0);
+        EXPECT_EQ(match.game->getWinner(), c.winner);
+        EXPECT_EQ(match.game->isDraw(), c.draw);
+        EXPECT_EQ(match.game->getEndTime(), c.endTime);
+        match.step();
+        EXPECT_GT(dBodyGetLinearVel(match.rover(c.hitPlayer).getChassisBody())[2], before + 3) << "still kicked";
+    }
 }
 
 TEST_F(MatchTest, KeysReachEveryPlayer) {
@@ -253,6 +295,51 @@ TEST_F(MatchScreenTest, ForwardKeyMovesItsOwnViewOnly) {
     EXPECT_GT(own, kWindow * kWindow / 2 / 4) << "the whole upper view moves";
     // The lower view changes only where rover 0 was, is now, and where its headlight falls.
     EXPECT_LT(other, own / 3) << "the lower view keeps its camera";
+}
+
+// Each view's set-up: the chase camera 10 units inside the low-y edge at height 22, level
+// with its rover in x and looking at it, and every rover's headlight placed under that
+// camera (0.3 above where its chassis was after the last step).
+TEST_F(MatchScreenTest, EachViewHasItsChaseCameraAndEveryHeadlight) {
+    Match match(onScreen());
+    prepare(match);
+    match.rover(1).positionBodies(5, 7, 1);  // the views differ in x and in how far they look
+    match.step();
+    const float size = match.game->getTerrain()->getSize();
+    auto times = [](const GLfloat* m, const float p[4]) {
+        std::vector<float> out(4, 0.0f);
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k) out[row] += m[k * 4 + row] * p[k];
+        return out;
+    };
+    for (int view = 0; view < 2; ++view) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        match.game->setUpView(view);
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        const Vec3 target = match.rover(view).getPosition();
+        const float eye[4] = {target.x, 10 - size / 2, 22, 1};
+        const float center[4] = {target.x, target.y, target.z, 1};
+        const float above[4] = {eye[0], eye[1] + 1, eye[2], 1};
+        const std::vector<float> eyeSeen = times(m, eye), centerSeen = times(m, center), upSeen = times(m, above);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(eyeSeen[i], 0, 1e-3) << "the eye at the origin, axis " << i;
+        EXPECT_NEAR(centerSeen[0], 0, 1e-3) << "the rover straight ahead";
+        EXPECT_NEAR(centerSeen[1], 0, 1e-3) << "the rover straight ahead";
+        EXPECT_LT(centerSeen[2], 0);
+        EXPECT_NEAR(upSeen[0], 0, 1e-3) << "up is +y, seen upwards";
+        EXPECT_GT(upSeen[1], 0);
+
+        for (int r = 0; r < 2; ++r) {
+            const Vec3 last = match.rover(r).getLastPosition();
+            const float light[4] = {last.x, last.y, last.z + 0.3f, 1};
+            const std::vector<float> want = times(m, light);
+            GLfloat got[4];
+            glGetLightfv(match.rover(r).getLight(), GL_POSITION, got);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << "rover " << r << "'s headlight [" << i << "]";
+        }
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
 
 TEST_F(MatchScreenTest, DisplayListSwitchGivesTheSamePicture) {

@@ -111,6 +111,8 @@ TEST_F(PlayerTest, HitsLowerThePointsAndReport) {
         {"player 1 out", 2, 1, 1, 1, 0, "PLAYER 0 HAT GEWONNEN - GAME OVER\n"},
         {"damage 0 changes nothing", 2, 0, 5, 0, 5, "player 0 hat 5 Punkte\n"},
         {"player 2 out, two left", 3, 2, 1, 1, 0, ""},
+        {"player 0 out, two left", 3, 0, 1, 1, 0, ""},
+        {"the one player out", 1, 0, 1, 1, 0, "NOBODY HAT GEWONNEN - GAME OVER\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,17 +129,20 @@ TEST_F(PlayerTest, HitsLowerThePointsAndReport) {
     }
 }
 
-TEST_F(PlayerTest, OutPlayerHitAgainKicksAndReportsAgain) {
+// A player who is out, hit again, is only kicked: no line, no points, the winner stands.
+TEST_F(PlayerTest, OutPlayerHitAgainIsOnlyKicked) {
     Match match;
     Player& player = match.player(1);
     printed([&] { player.hit(5); });
     match.step(100);
+    const int32_t endTime = match.game->getEndTime();
     const std::string out = printed([&] { player.hit(1); });
-    EXPECT_EQ(out, "PLAYER 0 HAT GEWONNEN - GAME OVER\n");
+    EXPECT_EQ(out, "");
     EXPECT_EQ(player.getPoints(), 0);
     match.step();
     EXPECT_GT(dBodyGetLinearVel(match.rover(1).getChassisBody())[2], 3);
     EXPECT_EQ(match.game->getWinner(), 0);
+    EXPECT_EQ(match.game->getEndTime(), endTime);
 }
 
 // Players 2 and 3 name the survivor when exactly one is left.

@@ -65,12 +65,18 @@ struct FovCase {
     float degrees;
 };
 
+// Never below 1 degree: at 60 units the bare rule gives 0 (no picture), beyond it a
+// negative angle (the picture upside down).
 TEST(RenderSettings, FieldOfViewNarrowsWithDistanceAlongY) {
     const FovCase cases[] = {
         {{0, 5, 3}, {10, 5, -4}, 30.0f},
         {{0, 0, 0}, {0, 20, 0}, 20.0f},
         {{0, 20, 0}, {0, 0, 0}, 20.0f},
-        {{0, 0, 0}, {0, 80, 0}, -10.0f},  // not limited
+        {{0, 0, 0}, {0, 56, 0}, 2.0f},
+        {{0, 0, 0}, {0, 58, 0}, 1.0f},
+        {{0, 0, 0}, {0, 60, 0}, 1.0f},
+        {{0, 80, 0}, {0, 0, 0}, 1.0f},
+        {{0, 0, 0}, {0, 80, 0}, 1.0f},
     };
     for (const FovCase& c : cases) {
         EXPECT_FLOAT_EQ(RenderSettings::fieldOfView(c.eye, c.center), c.degrees);
@@ -227,9 +233,9 @@ TEST_F(RenderSettingsGl, WireframeTogglesFrontFacesOnly) {
     EXPECT_EQ(polygonModeFront(), GL_FILL);
 }
 
-// init undoes "+" and "-", the window size and the grid, but not the polygon mode: a
-// wireframe left on stays while the flag reads 0, so it takes two F3 to get fill back.
-TEST_F(RenderSettingsGl, InitRestoresLightsSizeAndGrid) {
+// init undoes "+" and "-", the window size, the grid and a wireframe left on: flag and
+// polygon mode agree again, so the next F3 gives lines.
+TEST_F(RenderSettingsGl, InitRestoresLightsSizeGridAndFill) {
     settings.scaleLights(2.0f);
     settings.scaleLights(2.0f);
     settings.setWindowSize(1024, 768);
@@ -242,7 +248,8 @@ TEST_F(RenderSettingsGl, InitRestoresLightsSizeAndGrid) {
     EXPECT_EQ(settings.getHeight(), 600);
     EXPECT_EQ(settings.getViewportWidth(), 800);
     EXPECT_EQ(settings.getViewportHeight(), 300);
-    EXPECT_EQ(polygonModeFront(), GL_LINE);
+    EXPECT_FALSE(settings.isWireframe());
+    EXPECT_EQ(polygonModeFront(), GL_FILL);
     EXPECT_TRUE(settings.toggleWireframe());
     EXPECT_EQ(polygonModeFront(), GL_LINE);
     EXPECT_FALSE(settings.toggleWireframe());
@@ -285,9 +292,30 @@ TEST_F(RenderSettingsGl, ShaderSwitchFromTheDetailFile) {
     }
 }
 
+// "realtime" is read without a missing-key message: detail files from before it stay silent.
+TEST_F(RenderSettingsGl, RealtimeSwitchFromTheDetailFile) {
+    const struct {
+        const char* detail;
+        bool realtime;
+    } cases[] = {{"shaders:[i:0]\nrealtime:[i:1]\n", true},
+                 {"shaders:[i:0]\nrealtime:[i:0]\n", false},
+                 {"shaders:[i:0]\n", false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("data/detail.opt", std::string("detail\nfile\n") + c.detail);
+        ScopedWorkingDir inside(dir.path());
+        RenderSettings fresh;
+        testing::internal::CaptureStdout();
+        fresh.init();
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.detail;
+        EXPECT_EQ(fresh.useRealtime(), c.realtime) << c.detail;
+    }
+}
+
 TEST(RenderSettings, TheGamesDetailFileHasEveryKey) {
     OptionFile detail("data/detail.opt");
-    for (const char* key : {"shaders", "wheeldust", "explosiondust"}) {
+    for (const char* key : {"shaders", "wheeldust", "explosiondust", "realtime"}) {
         EXPECT_TRUE(detail.find(key)) << key;
         EXPECT_TRUE(detail.isInt()) << key;
     }

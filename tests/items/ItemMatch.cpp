@@ -111,7 +111,7 @@ void ItemMatch::putRover(int i, Point chassis) {
     r.positionBodies(chassis.x, chassis.y, chassis.z);
     for (int k = 0; k < 5; ++k) {
         dBodyID body = r.getBody(k);
-        BeamerItem::setUprightRotation(body, k);
+        Rover::setUprightRotation(body, k);
         dBodySetLinearVel(body, 0, 0, 0);
         dBodySetAngularVel(body, 0, 0, 0);
     }

@@ -5,6 +5,7 @@
 
 #include "items/BallItem.h"
 #include "items/ShieldItem.h"
+#include "sound/SoundSystem.h"
 #include "support/GlContext.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,17 @@ protected:
         match->step(count);
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
+    }
+
+    // A ball used by player 1, moved to the point: armed.
+    BallItem* armedBallAt(Point at) {
+        auto* ball = static_cast<BallItem*>(match->give(BallKind, 1));
+        testing::internal::CaptureStdout();
+        match->rover(1).useItem(true);
+        std::fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        dBodySetPosition(ball->getBody(), at.x, at.y, at.z);
+        return ball;
     }
 
     // Player 1's wheels reach into the shield from the side; its rover stays clear of the owner's.
@@ -154,15 +166,39 @@ TEST_F(Shield, ALyingItemTouchingItStartsTheHitAnimationWithoutHarm) {
     EXPECT_EQ(match->player(1).getPoints(), 5);
 }
 
+// An item kept in touch through the hit animation (one resting against the shield) starts
+// neither the animation nor the sound again: the shield is spent on time, with one sound.
+// An armed item arriving during the hit is still destroyed, and the count goes on.
+TEST_F(Shield, AnItemStayingInTouchDuringTheHitRestartsNothing) {
+    steps(70);
+    Item* mine = match->add(MineKind, offset(owner(), 0, 1.1f, 0));
+    steps(1);
+    ASSERT_EQ(shield->getPhase(), 2);
+    const int32_t sound = shield->getShieldSound().getChannel();
+    ASSERT_TRUE(soundsystem::isPlaying(sound));
+    for (int i = 0; i < 30; ++i) {
+        mine->place(owner().x, owner().y + 1.1f, owner().z);
+        steps(1);
+    }
+    EXPECT_EQ(shield->getPhase(), 32) << "the animation ran on";
+    EXPECT_EQ(shield->getShieldSound().getChannel(), sound) << "the sound was not started again";
+
+    BallItem* ball = armedBallAt(offset(owner(), 0, -1.2f, 0.6f));
+    EXPECT_EQ(steps(1), "");
+    EXPECT_FALSE(match->listed(ball)) << "an armed item is destroyed during the hit too";
+    EXPECT_EQ(shield->getPhase(), 33);
+    EXPECT_EQ(shield->getShieldSound().getChannel(), sound);
+
+    mine->place(10, 10, 1);
+    steps(37);
+    EXPECT_TRUE(match->listed(shield));
+    steps(1);
+    EXPECT_FALSE(match->listed(shield)) << "spent 70 steps after the first touch";
+}
+
 TEST_F(Shield, AnArmedItemTouchingItIsDestroyed) {
     steps(70);
-    auto* ball = static_cast<BallItem*>(match->give(BallKind, 1));
-    testing::internal::CaptureStdout();
-    match->rover(1).useItem(true);
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    const Point o = owner();
-    dBodySetPosition(ball->getBody(), o.x, o.y + 1.2, o.z + 0.6);
+    BallItem* ball = armedBallAt(offset(owner(), 0, 1.2f, 0.6f));
     EXPECT_EQ(steps(1), "");
     EXPECT_FALSE(match->listed(ball));
     EXPECT_EQ(ball->getBody(), nullptr);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 using matchfixture::Match;
 using matchfixture::MatchOptions;
@@ -26,6 +29,95 @@ dGeomID geomOf(dSpaceID space) { return reinterpret_cast<dGeomID>(space); }
 
 // Lets the rovers of a fresh match settle on the flat ground.
 void settle(Match& match) { match.step(150); }
+
+void expectVector(const dReal* got, const std::vector<double>& want, const std::string& what, double tolerance = 1e-6) {
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << what << " [" << i << "]";
+}
+
+// Right after construction, before any step: the world's parameters, the masses, the
+// wheels' joints and the contact surface, as the match and the description file give them.
+TEST_F(RoverMatchTest, ConstructionSetsWorldMassesJointsAndSurface) {
+    MatchOptions options;
+    options.players = 1;
+    roverfiles::Keys keys = roverfiles::testRoverKeys();
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"frontwheelx", "f:0.45"}, {"frontwheely", "f:0.55"}, {"frontwheelz", "f:0.4"},
+             {"rearwheelx", "f:0.35"}, {"rearwheely", "f:0.6"}, {"rearwheelz", "f:0.3"},
+             {"slip1", "f:0.04"}, {"slip2", "f:0.05"}, {"soft_erp", "f:0.6"}, {"soft_cfm", "f:0.005"}})
+        keys = roverfiles::with(keys, key, value);
+    options.roverKeys = {keys};
+    Match match(options);
+    const dWorldID world = match.game->getWorld();
+    dVector3 gravity;
+    dWorldGetGravity(world, gravity);
+    expectVector(gravity, {0, 0, -1.5}, "gravity");
+    EXPECT_NEAR(dWorldGetCFM(world), 0.001, 1e-9);
+    EXPECT_NEAR(dWorldGetContactMaxCorrectingVel(world), 50, 1e-9);
+
+    Rover& rover = match.rover(0);
+    dMass mass;
+    dBodyGetMass(rover.getChassisBody(), &mass);
+    EXPECT_NEAR(mass.mass, 2, 1e-6);
+    const double L = 1.6, W = 1, H = 0.5;
+    expectVector(mass.I, {2 * (W * W + H * H) / 12, 0, 0, 0, 0, 2 * (L * L + H * H) / 12, 0, 0, 0, 0,
+                          2 * (L * L + W * W) / 12},
+                 "chassis inertia of a 1.6 x 1 x 0.5 box");
+    for (int k = 1; k <= 4; ++k) {
+        dBodyGetMass(rover.getBody(k), &mass);
+        EXPECT_NEAR(mass.mass, 0.2, 1e-6) << "wheel " << k;
+        EXPECT_NEAR(mass.I[0], 0.4 * 0.2 * 0.3 * 0.3, 1e-6) << "a sphere of radius 0.3, wheel " << k;
+    }
+
+    // Anchors where the placement keys put the wheels at build, relative to the chassis.
+    const double anchors[4][3] = {{0.45 * L, 0.55 * W, -0.4 * H}, {0.45 * L, -0.55 * W, -0.4 * H},
+                                  {-0.35 * L, 0.6 * W, -0.3 * H}, {-0.35 * L, -0.6 * W, -0.3 * H}};
+    const dReal* chassis = dBodyGetPosition(rover.getChassisBody());
+    for (int i = 0; i < 4; ++i) {
+        const std::string hinge = "hinge " + std::to_string(i);
+        dJointID joint = rover.getHinge(i);
+        EXPECT_EQ(dJointGetType(joint), dJointTypeHinge2) << hinge;
+        EXPECT_EQ(dJointGetBody(joint, 0), rover.getChassisBody()) << hinge;
+        EXPECT_EQ(dJointGetBody(joint, 1), rover.getBody(i + 1)) << hinge;
+        dVector3 anchor, axis1, axis2;
+        dJointGetHinge2Anchor(joint, anchor);
+        expectVector(anchor, {chassis[0] + anchors[i][0], chassis[1] + anchors[i][1], chassis[2] + anchors[i][2]},
+                     hinge + " anchor", 1e-5);  // built in floats at height 50
+        dJointGetHinge2Axis1(joint, axis1);
+        dJointGetHinge2Axis2(joint, axis2);
+        expectVector(axis1, i < 2 ? std::vector<double>{0, 0, 1} : std::vector<double>{1, 0, 0}, hinge + " axis 1");
+        expectVector(axis2, {0, 1, 0}, hinge + " axis 2");
+    }
+
+    const dSurfaceParameters surface = rover.contactSurface();
+    EXPECT_EQ(surface.mode, dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 | dContactApprox1_1 |
+                                dContactApprox1_2);
+    EXPECT_FLOAT_EQ(static_cast<float>(surface.mu), 3.4028235e38f);
+    EXPECT_FLOAT_EQ(static_cast<float>(surface.slip1), 0.04f);
+    EXPECT_FLOAT_EQ(static_cast<float>(surface.slip2), 0.05f);
+    EXPECT_FLOAT_EQ(static_cast<float>(surface.soft_erp), 0.6f);
+    EXPECT_FLOAT_EQ(static_cast<float>(surface.soft_cfm), 0.005f);
+    EXPECT_EQ(surface.bounce, 0);
+    EXPECT_EQ(surface.mu2, 0);
+}
+
+// The pitch worked out in each step reaches the engine's channel: 22 kHz at rest, 1 Hz more
+// per micro-unit the chassis moved in x and y.
+TEST_F(RoverMatchTest, EnginePitchReachesTheSoundChannel) {
+    Match match;
+    settle(match);
+    Rover& rover = match.rover(0);
+    const int32_t channel = rover.getEngineSound().getChannel();
+    ASSERT_TRUE(soundsystem::isPlaying(channel));
+    EXPECT_NEAR(soundsystem::frequencyOf(channel), 22000, 20);
+    const Vec3 p = rover.getPosition();
+    rover.positionBodies(p.x + 0.01f, p.y, p.z);
+    rover.update();
+    EXPECT_EQ(rover.getEngineFrequency(), 32000);
+    EXPECT_EQ(soundsystem::frequencyOf(channel), 32000);
+    rover.positionBodies(p.x + 0.01f, p.y + 0.004f, p.z);
+    rover.update();
+    EXPECT_EQ(soundsystem::frequencyOf(channel), 26000);
+}
 
 TEST_F(RoverMatchTest, ModelsAreLoadedOnceAndShared) {
     Match match;

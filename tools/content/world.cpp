@@ -81,7 +81,9 @@ std::string detailText() {
            "1 switches an effect on, 0 off\n"
            "// shaders: headlights and night shading on the sand; dust: wheels and explosions\n"
            + entry("shaders", 'i', "1") + entry("wheeldust", 'i', "1")
-           + entry("explosiondust", 'i', "1");
+           + entry("explosiondust", 'i', "1")
+           + "// realtime: the match keeps one pace on every display (0: it follows the frame rate)\n"
+           + entry("realtime", 'i', "1");
 }
 
 std::string mapsText() {

@@ -51,6 +51,21 @@ ConsoleLine winner(const std::string& line) {
     return {};
 }
 
+// "NOBODY HAT GEWONNEN - GAME OVER": the last two went out together, or the one player.
+ConsoleLine draw(const std::string& line) {
+    if (line.compare(0, 20, "NOBODY HAT GEWONNEN ") == 0 && has(line, "GAME OVER")) return {LineKind::Draw, -1, {}};
+    return {};
+}
+
+// "player 1 put back at its start"
+ConsoleLine putBack(const std::string& line) {
+    int player = -1;
+    char tail[32] = {};
+    if (std::sscanf(line.c_str(), "player %d put back at its %31s", &player, tail) == 2 && std::string(tail) == "start")
+        return {LineKind::PutBack, player, {}};
+    return {};
+}
+
 // "new model data/buggy.ms3d" or "model exists data/buggy.ms3d": items print the same
 // lines, so the caller compares the model with the rovers it chose.
 ConsoleLine roverModel(const std::string& line) {
@@ -67,7 +82,7 @@ ConsoleLine scanLine(const std::string& raw) {
     const std::string line = endsWith(raw, "\r") ? raw.substr(0, raw.size() - 1) : raw;
     if (isSanitizerReport(line)) return {LineKind::SanitizerReport, -1, {}};
     if (isGlError(line)) return {LineKind::GlError, -1, {}};
-    for (ConsoleLine (*scan)(const std::string&) : {itemTaken, winner, roverModel}) {
+    for (ConsoleLine (*scan)(const std::string&) : {itemTaken, winner, draw, putBack, roverModel}) {
         ConsoleLine found = scan(line);
         if (found.kind != LineKind::Other) return found;
     }

@@ -17,9 +17,9 @@
 namespace {
 
 constexpr int kMatchStartTimeoutMs = 60000;
-// The match shows its winner this long before a key release returns to the menu, plus a
+// The match shows its result this long before a key release returns to the menu, plus a
 // margin for slow frames under the sanitizers.
-constexpr int kWinnerShownMs = 5000 + 2000;
+constexpr int kResultShownMs = 5000 + 2000;
 constexpr size_t kReportsKept = 40;
 constexpr double kTitleSeconds = 90;
 // Root-mean-square difference (0 to 1) between the window and the title picture: below
@@ -127,16 +127,18 @@ void SoakRun::take(const std::string& line) {
             if (seen.player >= 0 && seen.player < static_cast<int>(itemTaken.size())) itemTaken[seen.player] = true;
             break;
         case LineKind::Winner: winnerSeen = seen.player; break;
+        case LineKind::Draw: drawSeen = true; break;
+        case LineKind::PutBack: ++putBacksSeen; break;
         case LineKind::RoverModel: modelsSeen.push_back(seen.model); break;
         case LineKind::Other: break;
     }
 }
 
-// Console lines and, once a second, the resident memory.
+// Console lines and, once a second while a match is played, the resident memory.
 void SoakRun::poll() {
     for (const std::string& line : game->newLines()) take(line);
     const double now = elapsed();
-    if (now - lastSample < 1.0 || lives.empty() || !game->running()) return;
+    if (!playing || now - lastSample < 1.0 || lives.empty() || !game->running()) return;
     const long kilobytes = residentKilobytes(fileText("/proc/" + std::to_string(game->id()) + "/status"));
     if (kilobytes > 0) lives.back().rss.push_back({now - lives.back().startedAt, kilobytes});
     lastSample = now;
@@ -258,26 +260,33 @@ bool SoakRun::walkMenu(Match& match) {
     return false;
 }
 
-// Random keys until a winner, a crash or the end of the run.
-bool SoakRun::playMatch(Match& match, double until) {
+// Random keys until a winner or a draw, a crash or the match limit; true when it ended.
+bool SoakRun::playMatch(Match& match) {
     match.startedAt = elapsed();
     winnerSeen = -1;
+    drawSeen = false;
+    putBacksSeen = 0;
     std::fill(itemTaken.begin(), itemTaken.end(), false);
-    while (elapsed() < until && game->running() && winnerSeen < 0) {
+    playing = true;
+    while (elapsed() - match.startedAt < kMatchLimitSeconds && game->running() && winnerSeen < 0 && !drawSeen) {
         std::vector<bool> taken = itemTaken;
         std::fill(itemTaken.begin(), itemTaken.end(), false);
         keys(plan->tick(taken));
         pause(KeyPlan::kTickMs);
     }
+    playing = false;
+    lives.back().playedUntil = elapsed();
     keys(plan->releaseAll());
     match.seconds = elapsed() - match.startedAt;
     match.winner = winnerSeen;
-    return winnerSeen >= 0;
+    match.draw = drawSeen;
+    match.putBacks = putBacksSeen;
+    return match.ended();
 }
 
-// The winner is shown, then the first key release opens the menu.
-void SoakRun::afterWinner() {
-    pause(kWinnerShownMs);
+// The result is shown, then the first key release opens the menu.
+void SoakRun::afterMatch() {
+    pause(kResultShownMs);
     tap("x");
 }
 
@@ -302,8 +311,8 @@ bool SoakRun::quitGame() {
     return exitStatus == 0;
 }
 
-// One game: matches until its time is up (a winner starts the next match through the
-// menu), then Escape. False when the run cannot go on.
+// One game: matches until its time is up, each played to its end and followed by the menu
+// (where the next one starts), then Escape in the menu. False when the run cannot go on.
 bool SoakRun::live(int& k) {
     if (!startGame()) return false;
     const double share = settings.seconds / static_cast<double>(mapFiles.size());
@@ -320,9 +329,15 @@ bool SoakRun::live(int& k) {
             if (game->running()) problems.push_back("match " + std::to_string(k) + " did not start from the menu");
             break;
         }
-        const bool won = playMatch(match, until);
+        const bool ended = playMatch(match);
         matches.push_back(match);
-        if (won && elapsed() < until) afterWinner();
+        if (!ended) {
+            if (game->running())
+                problems.push_back("match " + std::to_string(k) + " did not end within " +
+                                   std::to_string(static_cast<int>(kMatchLimitSeconds)) + " s");
+            break;
+        }
+        afterMatch();
     }
     const bool ended = quitGame();
     lives.back().endsAt = elapsed();
@@ -349,28 +364,34 @@ bool SoakRun::summary() {
     std::map<int, int> winners;
     std::set<int> maps, rovers;
     std::vector<double> lengths;
+    int draws = 0, putBacks = 0;
     for (const Match& m : matches) {
         maps.insert(m.map);
         rovers.insert(m.rover0);
         rovers.insert(m.rover1);
-        if (m.winner >= 0) {
-            ++winners[m.winner];
-            lengths.push_back(m.seconds);
-        }
+        putBacks += m.putBacks;
+        if (m.winner >= 0) ++winners[m.winner];
+        if (m.draw) ++draws;
+        if (m.ended()) lengths.push_back(m.seconds);
     }
     std::printf("soak: %.0f s with seed %u, game %s, console in %s%s\n", seconds, settings.seed,
                 settings.game.c_str(), settings.consoleFile.c_str(), lives.size() > 1 ? " (later games: .1, .2, ...)" : "");
-    std::printf("matches: %zu started, %zu won\n", matches.size(), lengths.size());
-    for (const Match& m : matches)
-        std::printf("  %-24s %-24s %-24s %6.1f s  %s\n", baseName(mapFiles[m.map]).c_str(),
+    std::printf("matches: %zu started, %zu ended: %zu won, %d drawn; %d rovers put back\n", matches.size(),
+                lengths.size(), lengths.size() - static_cast<size_t>(draws), draws, putBacks);
+    for (const Match& m : matches) {
+        const std::string result = m.winner >= 0 ? "player " + std::to_string(m.winner) + " won"
+                                   : m.draw      ? std::string("draw")
+                                                 : std::string("did not end");
+        std::printf("  %-24s %-24s %-24s %6.1f s  %-14s %d put back\n", baseName(mapFiles[m.map]).c_str(),
                     baseName(roverFiles[m.rover0]).c_str(), baseName(roverFiles[m.rover1]).c_str(), m.seconds,
-                    m.winner >= 0 ? ("player " + std::to_string(m.winner) + " won").c_str() : "no winner");
+                    result.c_str(), m.putBacks);
+    }
     std::printf("covered: %zu of %zu maps, %zu of %zu rovers\n", maps.size(), mapFiles.size(), rovers.size(),
                 roverFiles.size());
     for (const auto& w : winners) std::printf("winner player %d: %d\n", w.first, w.second);
     if (!lengths.empty()) {
         std::sort(lengths.begin(), lengths.end());
-        std::printf("time to a winner: min %.1f s, median %.1f s, max %.1f s\n", lengths.front(),
+        std::printf("time to the end of a match: min %.1f s, median %.1f s, max %.1f s\n", lengths.front(),
                     lengths[lengths.size() / 2], lengths.back());
     }
     const bool memoryFlat = judgeMemory();
@@ -378,7 +399,8 @@ bool SoakRun::summary() {
     for (const std::string& line : reports) std::printf("  %s\n", line.c_str());
     for (const std::string& p : problems) std::printf("problem: %s\n", p.c_str());
 
-    const bool pass = problems.empty() && reportCount == 0 && memoryFlat && !matches.empty();
+    const bool everyMatchEnded = lengths.size() == matches.size();
+    const bool pass = problems.empty() && reportCount == 0 && memoryFlat && !matches.empty() && everyMatchEnded;
     std::printf("soak %s\n", pass ? "PASSED" : "FAILED");
     return pass;
 }
@@ -390,7 +412,7 @@ bool SoakRun::judgeMemory() {
     bool flat = true;
     for (size_t i = 0; i < lives.size(); ++i) {
         const Life& life = lives[i];
-        const RssVerdict memory = judgeRss(life.rss, life.endsAt - life.startedAt);
+        const RssVerdict memory = judgeRss(life.rss, life.playedUntil - life.startedAt);
         std::printf("game %zu: %.0f s to %.0f s, exit status %d; resident memory: %zu samples, first %ld kB, "
                     "third-quarter peak %ld kB, last-quarter peak %ld kB",
                     i + 1, life.startedAt, life.endsAt, life.exitStatus, life.rss.size(), memory.first, memory.mid,
