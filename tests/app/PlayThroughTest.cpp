@@ -283,8 +283,10 @@ TEST_F(PlayThrough, AMapThatCannotBeUsedIsRefusedAndTheMenuStays) {
     writeFlatMap(folder);
     writeBrokenMap(folder);
     folder.write("maps.opt", "maps\nwritten by a test\nmap:[s:data/broken.opt]\nmap:[s:data/flat.opt]\n");
-    const std::string refused = "Map \"data/broken.opt\" cannot be used; no match is started\n";
+    // --match names the file from the working folder, the menu from the data home.
+    const std::string refused = "data/broken.opt\" cannot be used; no match is started\n";
     start(folder.path(), {"--match", "data/broken.opt", "data/rover_buggy.opt", "data/rover_buggy.opt"});
+    pollUntil(20000, [&] { return countOf(game->output(), refused) == 1; });
     EXPECT_EQ(countOf(game->output(), refused), 1) << game->output();
     EXPECT_NE(game->output().find("Height file \"data/broken_height.txt\": vertex 3 has height inf"), std::string::npos)
         << game->output();
