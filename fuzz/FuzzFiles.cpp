@@ -1,10 +1,10 @@
 #include "FuzzFiles.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <sys/stat.h>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
