@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,10 +45,11 @@ void makePathsAbsolute(int* argc, char*** argv) {
     *argv = pointers.data();
 }
 
-// Removes the files the targets write, then the folder (nothing else ever lands there).
+// Removes the folder with what the target wrote into it (nothing else ever lands there).
 void removeFolder() {
-    for (const char* name : {"input", "level.opt", "height.txt"}) std::remove((folder + "/" + name).c_str());
-    if (chdir("/") == 0) rmdir(folder.c_str());
+    if (chdir("/") != 0) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
@@ -62,6 +65,13 @@ void enterPrivateFolder(int* argc, char*** argv) {
     }
     folder = pattern;
     std::atexit(removeFolder);
+}
+
+void makeFolder(const char* name) {
+    if (mkdir((folder + "/" + name).c_str(), 0700) != 0) {
+        std::perror("rover-rumble fuzz: making a folder");
+        std::abort();
+    }
 }
 
 std::string write(const char* name, const uint8_t* data, size_t size) {

@@ -15,6 +15,9 @@ namespace fuzzfiles {
 // dictionary and artifact paths on it are made absolute first.
 void enterPrivateFolder(int* argc, char*** argv);
 
+// Makes a folder inside the private folder.
+void makeFolder(const char* name);
+
 // Writes the bytes to `name` inside the private folder and returns the full path.
 std::string write(const char* name, const uint8_t* data, size_t size);
 

@@ -155,9 +155,16 @@ def maps():
         put("terrain", name + ".map", text.encode())
 
 
+def rovers():
+    # The fuzzer's folder holds empty models under the shipped model names.
+    for name in ["rover_buggy.opt", "rover_scout.opt", "rover_crawler.opt"]:
+        copy("rover", "data/" + name)
+
+
 if __name__ == "__main__":
     options()
     tgas()
     bmps()
     models()
     maps()
+    rovers()

@@ -1,7 +1,8 @@
 // Fuzzes the map readers: one input holds a level file and, after a line "%%height%%", the
 // height file, written as level.opt and height.txt (the seeds name "height.txt" as their
 // terrain file). The terrain is built as for the menu's preview, then given its collision
-// field and asked for ground heights; the mesh is walked as for drawing. No GL context is
+// field and asked for ground heights at every start and item point (the physics library
+// aborts on numbers it cannot take); the mesh is walked as for drawing. No GL context is
 // needed: without data/sand.bmp in the working folder no texture or display list is made,
 // and GL 1.1 calls without a current context go to the GL dispatcher's no-op entries.
 #include "FuzzFiles.h"
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkGround(terrain);
         terrain.emitMesh();
         terrain.createCollision(space);
+        if (!terrain.isUsable() && terrain.getGeom()) std::abort();  // its numbers must not reach the physics
         probeGround(terrain);
     }
     dSpaceDestroy(space);  // the terrain's own space goes with it

@@ -6,17 +6,20 @@
 #   scripts/fuzz.sh [seconds]
 #
 # ROVER_FUZZ_JOBS=2 runs two targets at a time; ROVER_FUZZ_TARGETS="tga bmp" picks targets.
+# The rover target builds a rover from a description file and drives it in a match on flat
+# ground, so what the physics library makes of the numbers is fuzzed too (slower).
 # ROVER_FUZZ_COVERAGE=1 adds the line coverage of each reader's source files reached by the
 # corpus (a second, coverage-instrumented build in build-fuzz-cov/).
 # Each target starts from its seeds in fuzz/corpus/<target>/ plus what earlier runs found
 # (build-fuzz/corpus/<target>/). A crash or sanitizer report leaves its input in
 # build-fuzz/crashes/<target>/ and the log in build-fuzz/logs/<target>.log, and makes the
-# script fail.
+# script fail. Every run adds its summary lines to build-fuzz/campaign.log, so the
+# executions of a campaign split over many runs can be added up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 jobs=${ROVER_FUZZ_JOBS:-1}
-targets=(${ROVER_FUZZ_TARGETS:-option tga bmp ms3d terrain})
+targets=(${ROVER_FUZZ_TARGETS:-option tga bmp ms3d terrain rover})
 build=build-fuzz
 
 scripts/install-deps.sh
@@ -25,18 +28,28 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DROVER_FUZZ=ON -DROVER_BUILD_TESTS=
   >"$build/configure.log" || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1"
+# A quarantine of 16 MB, not 256: an input frees far less than that, so a use after free
+# inside one input is still caught, while the large one made almost every allocation land
+# on fresh pages (the option target ran four times slower).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:quarantine_size_mb=16"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The largest input per target: room for every structure its reader knows (an 8 x 8-node
+# map with its level, a model with a few dozen triangles, a whole rover file), without
+# spending the runs on inputs as large as the biggest seed (the 165 KB crater map made the
+# terrain target 10 times slower). Targets not named keep libFuzzer's choice.
+declare -A max_len=([option]=4096 [tga]=4096 [ms3d]=4096 [terrain]=4096 [rover]=2048)
+
 run_target() {
   local target=$1
-  local dict=()
+  local dict=() limit=()
   [[ -f fuzz/$target.dict ]] && dict=(-dict="fuzz/$target.dict")
+  [[ -n ${max_len[$target]:-} ]] && limit=(-max_len="${max_len[$target]}")
   mkdir -p "$build/corpus/$target" "$build/crashes/$target" "$build/logs"
   # -close_fd_mask=1: the readers' console lines would drown libFuzzer's own (on stderr).
   "$build/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 -close_fd_mask=1 \
-    -rss_limit_mb=2048 -timeout=10 "${dict[@]}" -artifact_prefix="$build/crashes/$target/" \
+    -rss_limit_mb=2048 -timeout=10 "${dict[@]}" "${limit[@]}" -artifact_prefix="$build/crashes/$target/" \
     "$build/corpus/$target" "fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1
 }
 
@@ -76,6 +89,7 @@ declare -A sources=(
   [bmp]="src/assets/BmpDecoder.cpp"
   [ms3d]="src/assets/Ms3dModel.cpp"
   [terrain]="src/terrain/Terrain.cpp src/terrain/TerrainHeightMap.cpp src/terrain/TerrainCollision.cpp"
+  [rover]="src/rover/Rover.cpp"
 )
 
 line_coverage() {
@@ -99,7 +113,9 @@ line_coverage() {
 
 failed=0
 for target in "${targets[@]}"; do
-  summary "$target" "${status[$target]}"
+  line=$(summary "$target" "${status[$target]}")
+  echo "$line"
+  echo "$(date -u +%FT%TZ) ${seconds}s $line" >>"$build/campaign.log"
   if [[ ${status[$target]} != ok ]]; then
     failed=1
     grep -E 'ERROR|runtime error|SUMMARY|Test unit written' "$build/logs/$target.log" | sed 's/^/    /' || true

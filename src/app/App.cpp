@@ -120,15 +120,40 @@ void openMenu() {
     shell.menu = std::make_unique<Menu>(shell.renderSettings);
 }
 
-void startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]) {
+bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]) {
     timingMatchStarts();
-    shell.mode = AppMode::InMatch;
     shell.game = std::make_unique<Game>();
-    shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings);
+    if (!shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings)) {
+        stayInMenu();
+        return false;
+    }
+    shell.mode = AppMode::InMatch;
     shell.game->setRealtime(shell.renderSettings.useRealtime());
     shell.game->setFrameClock(&shell.frameClock);
     shell.frameClock.reset();
     shell.menu.reset();
+    return true;
+}
+
+// The refused match goes; the set-up had already laid out the split screen for it.
+void stayInMenu() {
+    shell.game.reset();
+    shell.mode = AppMode::InMenu;
+    resetRenderSettings();
+    if (shell.menu) {
+        shell.menu->reopenMapSelect();
+    } else {
+        openMenu();
+    }
+}
+
+// `init` puts the window size back to its default; the window keeps its size, so the
+// menu is told it again.
+void resetRenderSettings() {
+    const int width = shell.renderSettings.getWidth();
+    const int height = shell.renderSettings.getHeight();
+    shell.renderSettings.init();
+    shell.renderSettings.setWindowSize(width, height);
 }
 
 // The names stay the menu's own: it lives until the match is set up.
@@ -140,15 +165,10 @@ void startMatchFromMenu() {
     startMatch(count, menu.getMapFile(), roverFiles);
 }
 
-// `init` puts the window size back to its default; the window keeps its size, so the
-// new menu is told it again.
 void returnToMenu() {
     shell.mode = AppMode::InMenu;
     shell.game.reset();
-    const int width = shell.renderSettings.getWidth();
-    const int height = shell.renderSettings.getHeight();
-    shell.renderSettings.init();
-    shell.renderSettings.setWindowSize(width, height);
+    resetRenderSettings();
     shell.menu = std::make_unique<Menu>(shell.renderSettings);
 }
 

@@ -58,13 +58,19 @@ void reportGlslSupport(bool available);
 void openMenu();
 // Builds the match from the given choices, paces its steps as the detail file says
 // ("realtime"), hands it the shell's clock and resets that, then lets the menu go (if
-// there is one).
-void startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]);
+// there is one). A map the match refuses leaves no match: the
+// menu stays, back at the choice of map (a menu is opened if there was none), and the
+// result is false.
+bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]);
 // The menu is Finished: the match from its answers.
 void startMatchFromMenu();
 // The match is over and a key was released: the match goes, the render settings are read
 // again (undoing "+" and "-") and a new menu opens.
 void returnToMenu();
+// A match was refused at set-up: the menu stays (or opens), at the choice of map.
+void stayInMenu();
+// The render settings read again, keeping the window size.
+void resetRenderSettings();
 
 void onIdle();
 void onDisplay();

@@ -1,3 +1,7 @@
+// The MS3D subset: header, vertices, triangles, groups and materials, walked front to back.
+// Every count is checked against the bytes the file still holds before an array is sized
+// from it, so a short file with large counts costs nothing; an index beyond its array, or a
+// file shorter than its counts, refuses the whole file.
 #include "assets/Ms3dModel.h"
 
 #include <cstring>
@@ -9,6 +13,8 @@ constexpr size_t kVertexRecord = 15;
 constexpr size_t kTriangleRecord = 70;
 constexpr size_t kMaterialRecord = 361;
 constexpr size_t kTextureNameSize = 128;
+// Flags, name, triangle count and material index: a group holds at least these bytes.
+constexpr size_t kSmallestGroupRecord = 1 + 32 + 2 + 1;
 
 // Walks the file bytes front to back; a read past the end sets `failed` and yields zeros.
 class ByteWalker {
@@ -26,6 +32,17 @@ public:
         const unsigned char* at = bytes.data() + position;
         position += n;
         return at;
+    }
+
+    // A count of records of the given size that the rest of the file can hold; 0 (and
+    // failed) when it cannot.
+    uint16_t count(size_t recordSize) {
+        const uint16_t n = u16();
+        if (failed || (bytes.size() - position) / recordSize < n) {
+            failed = true;
+            return 0;
+        }
+        return n;
     }
 
     uint16_t u16() {
@@ -69,7 +86,7 @@ bool readHeader(ByteWalker& walker) {
 }
 
 bool readVertices(ByteWalker& walker, std::vector<ModelVertex>& vertices) {
-    vertices.resize(walker.u16());
+    vertices.resize(walker.count(kVertexRecord));
     for (ModelVertex& vertex : vertices) {
         const unsigned char* record = walker.take(kVertexRecord);
         if (!record) return false;
@@ -79,7 +96,7 @@ bool readVertices(ByteWalker& walker, std::vector<ModelVertex>& vertices) {
 }
 
 bool readTriangles(ByteWalker& walker, std::vector<ModelTriangle>& triangles, size_t vertexCount) {
-    triangles.resize(walker.u16());
+    triangles.resize(walker.count(kTriangleRecord));
     for (ModelTriangle& triangle : triangles) {
         const unsigned char* record = walker.take(kTriangleRecord);
         if (!record) return false;
@@ -97,10 +114,10 @@ bool readTriangles(ByteWalker& walker, std::vector<ModelTriangle>& triangles, si
 }
 
 bool readGroups(ByteWalker& walker, std::vector<ModelGroup>& groups, size_t triangleCount) {
-    groups.resize(walker.u16());
+    groups.resize(walker.count(kSmallestGroupRecord));
     for (ModelGroup& group : groups) {
         walker.take(1 + 32);
-        group.triangleIndices.resize(walker.u16());
+        group.triangleIndices.resize(walker.count(2));
         for (int32_t& index : group.triangleIndices) {
             index = walker.u16();
             if (static_cast<size_t>(index) >= triangleCount) return false;
@@ -125,7 +142,7 @@ std::string texturePath(const unsigned char* storedName) {
 }
 
 bool readMaterials(ByteWalker& walker, std::vector<ModelMaterial>& materials) {
-    materials.resize(walker.u16());
+    materials.resize(walker.count(kMaterialRecord));
     for (ModelMaterial& material : materials) {
         const unsigned char* record = walker.take(kMaterialRecord);
         if (!record) return false;

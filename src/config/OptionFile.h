@@ -33,6 +33,7 @@ public:
 
     int getEntryCount() const { return static_cast<int>(entries.size()); }
     const char* getKey() const;
+    const char* getFileName() const { return fileName.c_str(); }  // as the caller gave it
 
 private:
     struct OptionEntry {

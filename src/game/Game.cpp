@@ -48,7 +48,7 @@ Game::~Game() {
     ownedItems.clear();
 }
 
-void Game::setup(int count, const char* levelFile, const char* const roverFiles[], RenderSettings& settings) {
+bool Game::setup(int count, const char* levelFile, const char* const roverFiles[], RenderSettings& settings) {
     initSound();
     resourceCache = std::make_unique<ResourceCache>();
     renderSettings = &settings;
@@ -59,6 +59,11 @@ void Game::setup(int count, const char* levelFile, const char* const roverFiles[
     items.clear();
     createPhysics();
     terrain = std::make_unique<Terrain>(levelFile, *this);
+    if (!terrain->isUsable()) {
+        std::printf("Map \"%s\" cannot be used; no match is started\n", levelFile ? levelFile : "");
+        playerCount = 0;
+        return false;
+    }
     if (terrain->getMaxPlayerCount() < count) std::printf("to many players for this map\n");
     players.resize(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) addPlayer(i, roverFiles[i]);
@@ -67,6 +72,7 @@ void Game::setup(int count, const char* levelFile, const char* const roverFiles[
     spawnItems();
     music.load("data/drumloop.wav");
     toggleMusic();
+    return true;
 }
 
 void Game::createPhysics() {

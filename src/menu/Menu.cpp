@@ -19,6 +19,7 @@ namespace {
 
 const char* const kMapListFile = "data/maps.opt";
 const char* const kRoverListFile = "data/rovers.opt";
+constexpr int kMusicVolume = 140;
 
 const char* const kTextureFiles[] = {
     "data/title.tga",           "data/menuterrain.tga", "data/menurover.tga",
@@ -46,7 +47,7 @@ Menu::Menu(RenderSettings& settings, FrameClock::ClockSource clockSource)
 
     music.load("data/Kantorelle.mp3");
     music.playLooped();
-    music.setVolume(140);
+    music.setVolume(kMusicVolume);
 
     mapList = std::make_unique<OptionFile>(kMapListFile);
     mapList->setReportMissing(true);
@@ -150,6 +151,13 @@ void Menu::roverScreenKey(const KeyEvent& event) {
         if (!confirmed[j]) state = RoverSelect;
     }
     if (state == Finished) music.stop();
+}
+
+void Menu::reopenMapSelect() {
+    state = MapSelect;
+    for (bool& done : confirmed) done = false;
+    music.playLooped();
+    music.setVolume(kMusicVolume);
 }
 
 // ---------------------------------------------------------------- browsing

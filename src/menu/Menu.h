@@ -47,6 +47,9 @@ public:
 
     void update();
     void keyEvent(const KeyEvent& event, bool pressed);
+    // The match refused the chosen map: back to the choice of map, the rovers unconfirmed,
+    // the music playing again.
+    void reopenMapSelect();
     void draw();   // MenuDraw.cpp
 
     MenuState getState() const { return state; }

@@ -2,7 +2,9 @@
 // its contacts. The description keys are read in file order, interleaved with the build:
 // models first, then the bodies and wheel placement, then the joints and their suspension.
 // A model that will not load ends the construction there; such a rover has no bodies and
-// every operation below leaves it alone.
+// every operation below leaves it alone. So does a number the physics library cannot take
+// (kRanges): it is said on the console with the file and the key, and no key after it is
+// read. All of them are checked before the first body is made.
 #include "rover/Rover.h"
 
 #include "assets/ErrorBox.h"
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +29,32 @@ constexpr float kBuildHeight = 50.0f;   // where a match rover is built before i
 constexpr int kMaxContacts = 10;
 constexpr int32_t kRestFrequency = 22000;
 constexpr dReal kWheelTurn = 1.5707964;  // a wheel's quarter turn about x: its z axis is the axle
+
+// The numbers of a rover file that reach the physics library, and what it can take. Outside
+// these it aborts the process (a body without mass or extent, a motor or contact fed with
+// what is not a number, softness below zero) or its solver runs away within a few steps.
+struct KeyRange {
+    const char* key;
+    float lowest;
+    float highest;
+};
+
+constexpr KeyRange kRanges[] = {
+    {"length", 0.01f, 100},       {"width", 0.01f, 100},          {"height", 0.01f, 100},
+    {"wheelradius", 0.01f, 100},  {"rovermass", 0.001f, 10000},   {"wheelmass", 0.001f, 10000},
+    {"speedlimit", -1000, 1000},  {"steerspeed", -1000, 1000},    {"steerangle", -1000, 1000},
+    {"speedstep", -10000, 10000}, {"slip1", 0, 100},              {"slip2", 0, 100},
+    {"soft_erp", 0, 1},           {"soft_cfm", 0, 1},
+    {"frontwheelx", -100, 100},   {"frontwheely", -100, 100},     {"frontwheelz", -100, 100},
+    {"rearwheelx", -100, 100},    {"rearwheely", -100, 100},      {"rearwheelz", -100, 100},
+    {"hingesuspension_erp", 0, 1}, {"hingesuspension_cfm", 0, 1},
+};
+
+const KeyRange& rangeOf(const char* key) {
+    for (const KeyRange& range : kRanges)
+        if (std::strcmp(range.key, key) == 0) return range;
+    std::abort();  // every checked key has a row
+}
 
 float readFloat(OptionFile& file, const char* key) {
     file.find(key);
@@ -46,10 +76,10 @@ Rover::Rover(const char* descriptionFile, Game& match) : game(&match) {
     readDetail();
     OptionFile file(descriptionFile);
     file.setReportMissing(true);
-    readDriving(file);
+    if (!readDriving(file)) return;
     loadSounds(file);
     if (!cachedModel(file, "rovermodel", roverModel) || !cachedModel(file, "wheelmodel", wheelModel)) return;
-    build(file, match.getWorld(), kBuildHeight);
+    if (!build(file, match.getWorld(), kBuildHeight)) return;
     space = dSimpleSpaceCreate(match.getSpace());
     addGeomsTo(space);
     lastPosition = getPosition();
@@ -59,14 +89,14 @@ Rover::Rover(const char* descriptionFile) {
     readDetail();
     OptionFile file(descriptionFile);
     file.setReportMissing(true);
-    readDriving(file);
+    if (!readDriving(file)) return;
     if (!ownModel(file, "rovermodel", ownedRoverModel, roverModel) ||
         !ownModel(file, "wheelmodel", ownedWheelModel, wheelModel))
         return;
 
     ensurePhysicsInitialised();
     previewWorld = dWorldCreate();
-    build(file, previewWorld, 0);
+    if (!build(file, previewWorld, 0)) return;
     previewSpace = dHashSpaceCreate(nullptr);
     addGeomsTo(previewSpace);
     lastPosition = getPosition();
@@ -89,22 +119,30 @@ void Rover::readDetail() {
     explosionDust = readInt(detail, "explosiondust");
 }
 
-void Rover::readDriving(OptionFile& file) {
-    length = readFloat(file, "length");
-    width = readFloat(file, "width");
-    height = readFloat(file, "height");
-    wheelRadius = readFloat(file, "wheelradius");
-    roverMass = readFloat(file, "rovermass");
-    wheelMass = readFloat(file, "wheelmass");
-    speedLimit = readFloat(file, "speedlimit");
-    steerSpeed = readFloat(file, "steerspeed");
-    steerAngle = readFloat(file, "steerangle");
-    speedStep = readFloat(file, "speedstep");
-    slip1 = readFloat(file, "slip1");
-    slip2 = readFloat(file, "slip2");
-    softErp = readFloat(file, "soft_erp");
-    softCfm = readFloat(file, "soft_cfm");
+// Stops at the first key out of range; the later ones are not read.
+bool Rover::readDriving(OptionFile& file) {
     targetSpeed = targetSteer = driveForce = 0;
+    return readNumber(file, "length", length) && readNumber(file, "width", width) &&
+           readNumber(file, "height", height) && readNumber(file, "wheelradius", wheelRadius) &&
+           readNumber(file, "rovermass", roverMass) && readNumber(file, "wheelmass", wheelMass) &&
+           readNumber(file, "speedlimit", speedLimit) && readNumber(file, "steerspeed", steerSpeed) &&
+           readNumber(file, "steerangle", steerAngle) && readNumber(file, "speedstep", speedStep) &&
+           readNumber(file, "slip1", slip1) && readNumber(file, "slip2", slip2) &&
+           readNumber(file, "soft_erp", softErp) && readNumber(file, "soft_cfm", softCfm);
+}
+
+// A value out of its range is said and not kept.
+bool Rover::readNumber(OptionFile& file, const char* key, float& value) {
+    const float read = readFloat(file, key);
+    const KeyRange& range = rangeOf(key);
+    if (read >= range.lowest && read <= range.highest) {  // false for NaN
+        value = read;
+        return true;
+    }
+    std::printf("Rover \"%s\": %s %g is out of range (%g to %g); the rover is left without a body\n",
+                file.getFileName(), key, static_cast<double>(read), static_cast<double>(range.lowest),
+                static_cast<double>(range.highest));
+    return false;
 }
 
 void Rover::loadSounds(OptionFile& file) {
@@ -153,17 +191,26 @@ bool Rover::ownModel(OptionFile& file, const char* key, std::unique_ptr<Model>& 
     return true;
 }
 
-// Bodies, wheel placement, joints and suspension, with the chassis centre at height z.
-void Rover::build(OptionFile& file, dWorldID world, float z) {
+// Bodies, wheel placement, joints and suspension, with the chassis centre at height z. The
+// keys are read in that order, all before the first body is made; false (and nothing made)
+// when one is out of range.
+bool Rover::build(OptionFile& file, dWorldID world, float z) {
     modelScale = readFloat(file, "modelscale");
     wheelModelScale = readFloat(file, "wheelmodelscale");
+    float place[6];  // frontwheelx, y, z, rearwheelx, y, z
+    const char* const placeKeys[6] = {"frontwheelx", "frontwheely", "frontwheelz",
+                                      "rearwheelx",  "rearwheely",  "rearwheelz"};
+    for (int i = 0; i < 6; ++i)
+        if (!readNumber(file, placeKeys[i], place[i])) return false;
+    float erp = 0;
+    float cfm = 0;
+    if (!readNumber(file, "hingesuspension_erp", erp) || !readNumber(file, "hingesuspension_cfm", cfm)) return false;
+
     contactGroup = dJointGroupCreate(0);
     makeChassis(world, z);
     for (int k = 0; k < 4; ++k) makeWheel(world, k);
-    placeWheels(file, z);
+    placeWheels(place, z);
     for (int i = 0; i < 4; ++i) makeHinge(world, i);
-    const float erp = readFloat(file, "hingesuspension_erp");
-    const float cfm = readFloat(file, "hingesuspension_cfm");
     for (dJointID hinge : hinges) {
         dJointSetHinge2Param(hinge, dParamSuspensionERP, erp);
         dJointSetHinge2Param(hinge, dParamSuspensionCFM, cfm);
@@ -172,6 +219,7 @@ void Rover::build(OptionFile& file, dWorldID world, float z) {
         dJointSetHinge2Param(hinges[i], dParamLoStop, 0);
         dJointSetHinge2Param(hinges[i], dParamHiStop, 0);
     }
+    return true;
 }
 
 void Rover::makeChassis(dWorldID world, float z) {
@@ -200,11 +248,9 @@ void Rover::makeWheel(dWorldID world, int k) {
     wheelBodies[k] = body;
 }
 
-void Rover::placeWheels(OptionFile& file, float z) {
-    const float fx = readFloat(file, "frontwheelx"), fy = readFloat(file, "frontwheely");
-    const float fz = readFloat(file, "frontwheelz");
-    const float rx = readFloat(file, "rearwheelx"), ry = readFloat(file, "rearwheely");
-    const float rz = readFloat(file, "rearwheelz");
+void Rover::placeWheels(const float place[6], float z) {
+    const float fx = place[0], fy = place[1], fz = place[2];
+    const float rx = place[3], ry = place[4], rz = place[5];
     dBodySetPosition(wheelBodies[0], fx * length, fy * width, z - fz * height);
     dBodySetPosition(wheelBodies[1], fx * length, -fy * width, z - fz * height);
     dBodySetPosition(wheelBodies[2], -rx * length, ry * width, z - rz * height);

@@ -12,8 +12,9 @@
 // Two constructors: the match rover lives in the match's world and space and shares its
 // models through the match's cache; the preview rover (menu) has a world and space of its
 // own, owns its models, has no sounds and is never simulated. A construction that stopped
-// at a model that would not load leaves a rover without bodies (`isComplete` false), which
-// every operation tolerates.
+// at a model that would not load, or at a number out of the physics library's reach (see
+// Rover.cpp), leaves a rover without bodies (`isComplete` false), which every operation
+// tolerates.
 #pragma once
 
 #include "game/Vec3.h"
@@ -109,14 +110,15 @@ public:
 
 private:
     void readDetail();
-    void readDriving(OptionFile& file);
+    bool readDriving(OptionFile& file);
+    bool readNumber(OptionFile& file, const char* key, float& value);
     void loadSounds(OptionFile& file);
     bool cachedModel(OptionFile& file, const char* key, Model*& model);
     bool ownModel(OptionFile& file, const char* key, std::unique_ptr<Model>& owned, Model*& model);
-    void build(OptionFile& file, dWorldID world, float z);
+    bool build(OptionFile& file, dWorldID world, float z);
     void makeChassis(dWorldID world, float z);
     void makeWheel(dWorldID world, int k);
-    void placeWheels(OptionFile& file, float z);
+    void placeWheels(const float place[6], float z);
     void makeHinge(dWorldID world, int i);
     void addGeomsTo(dSpaceID target);
     float idleForce() const;

@@ -13,6 +13,7 @@
 #include "gfx/RenderSettings.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -58,8 +59,10 @@ void Terrain::loadLevel(const char* levelFile) {
 
     level.find("size");
     size = static_cast<float>(level.getFloat());
+    checkSize();
     level.find("hightfactor");
     heightFactor = static_cast<float>(level.getFloat());
+    checkHeightFactor();
     level.find("tiles in x");
     tilesX = level.getInt();
     level.find("tiles in y");
@@ -84,7 +87,7 @@ void Terrain::readItemSpawnPoints(OptionFile& level) {
 }
 
 // Reads the keys kind?x, kind?y, kind?z and converts the grid point to world at once.
-Vec3 Terrain::readGridPoint(OptionFile& level, char kind, int index) const {
+Vec3 Terrain::readGridPoint(OptionFile& level, char kind, int index) {
     char key[4] = {kind, static_cast<char>('0' + index), 'x', '\0'};
     float grid[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -95,7 +98,48 @@ Vec3 Terrain::readGridPoint(OptionFile& level, char kind, int index) const {
     // In float: a file may give the largest int as its tile count.
     const float w = static_cast<float>(tilesX) + 1;
     const float r = static_cast<float>(tilesY) + 1;
-    return Vec3{grid[0] * size / w - size / 2, size / 2 - grid[1] * size / r, grid[2] * heightFactor};
+    const Vec3 world{grid[0] * size / w - size / 2, size / 2 - grid[1] * size / r, grid[2] * heightFactor};
+    checkPoint(world, kind, index);
+    return world;
+}
+
+// --- What the physics can take ------------------------------------------------------------
+
+void Terrain::refuse(const char* format, ...) {
+    char line[2048];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(line, sizeof line, format, values);
+    va_end(values);
+    numberFaults.push_back(line);
+    numbersFit = false;
+}
+
+bool Terrain::sizeFits() const { return size >= kSmallestSize && size <= kLargestSize; }  // false for NaN
+
+void Terrain::checkSize() {
+    if (sizeFits()) return;
+    refuse("Level \"%s\": size %g is out of range (%g to %g); the map cannot be used\n", levelName.c_str(),
+           static_cast<double>(size), static_cast<double>(kSmallestSize), static_cast<double>(kLargestSize));
+}
+
+void Terrain::checkHeightFactor() {
+    if (std::isfinite(heightFactor)) return;
+    refuse("Level \"%s\": hightfactor %g is not a number; the map cannot be used\n", levelName.c_str(),
+           static_cast<double>(heightFactor));
+}
+
+// A point of a map whose size is already refused means nothing; it is not reported again.
+void Terrain::checkPoint(const Vec3& p, char kind, int index) {
+    if (!sizeFits() || !std::isfinite(heightFactor)) return;
+    const float reach = kPointReach * size;
+    if (std::fabs(p.x) <= reach && std::fabs(p.y) <= reach && std::fabs(p.z) <= kLargestHeight) return;
+    const char digit = static_cast<char>('0' + index);
+    refuse("Level \"%s\": %s %d (%c%cx, %c%cy, %c%cz) lies at (%g, %g, %g), beyond %g across or %g up or down; "
+           "the map cannot be used\n",
+           levelName.c_str(), kind == 'p' ? "start position" : "item point", index, kind, digit, kind, digit, kind,
+           digit, static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z),
+           static_cast<double>(reach), static_cast<double>(kLargestHeight));
 }
 
 Vec3 Terrain::normalize(Vec3 v) {

@@ -10,6 +10,11 @@
 // A map whose height file is missing, short or malformed has no ground at all (nothing
 // drawn, nothing to stand on); one whose grid is not square with 2^n nodes per side is drawn
 // but has no collision. Both are reported on the console and the match goes on.
+//
+// A map whose numbers the physics library cannot take (a size, height or point that is not
+// a number, or out of the ranges below) is not usable: it gets no collision field, and a
+// match refuses it. `createCollision` says why, one line per such key with the file's name.
+// The physics library aborts the process on such numbers; it must never see them.
 #pragma once
 
 #include "game/Vec3.h"
@@ -27,6 +32,16 @@ class RenderSettings;
 
 class Terrain {
 public:
+    // What the physics library can take from a map. Beyond these it aborts the process (a
+    // field without extent, heights or positions that are not numbers) or its grid arithmetic
+    // overflows, so a map that goes beyond them is refused, not mended.
+    static constexpr float kSmallestSize = 1;       // world units a side
+    static constexpr float kLargestSize = 10000;
+    static constexpr float kLargestHeight = 10000;  // world units up or down: ground and points
+    // Start and item points may lie off the map, up to one map size beyond its edges: this
+    // many map sizes from the middle.
+    static constexpr float kPointReach = 1.5f;
+
     // For a match: reads the level, builds the mesh and makes the collision height field
     // in the match's space.
     Terrain(const char* levelFile, Game& game);
@@ -72,6 +87,8 @@ public:
     bool hasGround() const { return groundUsable; }
     // True when the grid can carry the collision height field (square, 2^n nodes a side).
     bool gridFitsCollision() const;
+    // False when some number of the map is one the physics library cannot take.
+    bool isUsable() const { return numbersFit; }
 
 private:
     GLuint displayList = 0;
@@ -97,7 +114,13 @@ private:
 
     void readStartPositions(OptionFile& level);
     void readItemSpawnPoints(OptionFile& level);
-    Vec3 readGridPoint(OptionFile& level, char kind, int index) const;
+    Vec3 readGridPoint(OptionFile& level, char kind, int index);
+    void checkSize();
+    void checkHeightFactor();
+    void checkPoint(const Vec3& point, char kind, int index);
+    void checkHeights();
+    void refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool sizeFits() const;
     bool readVertexLines(FILE* file, const char* heightFile, size_t count);
     void fillHeights();
     void makeDrawing();
@@ -115,6 +138,8 @@ private:
     std::string heightFileName;
     bool heightFileFailed = false;
     bool groundUsable = false;
+    bool numbersFit = true;
+    std::vector<std::string> numberFaults;  // console lines, said by createCollision
     // The collision field's own samples, (N + 1) x (N + 1): it cannot wrap without becoming
     // infinite, so the wrapped node N is stored out.
     std::vector<float> fieldSamples;

@@ -28,17 +28,15 @@ constexpr dReal kFieldThickness = 10;
 void Terrain::createCollision(dSpaceID matchSpace) {
     space = dSimpleSpaceCreate(matchSpace);
     dSpaceSetCleanup(space, 0);
+    if (!numbersFit) {  // the physics library would abort on them
+        for (const std::string& fault : numberFaults) std::printf("%s", fault.c_str());
+        return;
+    }
     if (!groundUsable) return;
     if (!gridFitsCollision()) {
         std::printf("Level \"%s\": tiles in x (%d) and tiles in y (%d) must be equal and one less than a power of two; "
                     "the map has no ground to stand on\n",
                     levelName.c_str(), tilesX, tilesY);
-        return;
-    }
-    if (!(size > 0) || !std::isfinite(size)) {
-        // The physics library aborts the program on a field without extent.
-        std::printf("Level \"%s\": size %g is not a positive length; the map has no ground to stand on\n",
-                    levelName.c_str(), static_cast<double>(size));
         return;
     }
     fillFieldSamples();

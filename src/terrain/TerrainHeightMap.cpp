@@ -6,6 +6,7 @@
 #include "terrain/Terrain.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,7 +103,10 @@ bool Terrain::readVertexLines(FILE* file, const char* heightFile, size_t count) 
 void Terrain::build() {
     groundUsable = checkGround();
     if (groundUsable) {
-        if (gridFitsCollision()) fillHeights();
+        if (gridFitsCollision()) {
+            checkHeights();
+            fillHeights();
+        }
         computeNormals();
     }
     makeDrawing();
@@ -133,6 +137,21 @@ bool Terrain::checkGround() const {
         }
     }
     return true;
+}
+
+// The heights the collision field gets; one line for the first that is out of range.
+void Terrain::checkHeights() {
+    if (!std::isfinite(heightFactor)) return;  // reported with its key
+    const size_t count = gridVertexCount();
+    for (size_t k = 0; k < count; ++k) {
+        const float height = vertices[k].z * heightFactor;
+        if (std::fabs(height) <= kLargestHeight) continue;  // false for NaN
+        refuse("Height file \"%s\": vertex %zu has height %g, %g with hightfactor %g, beyond %g up or down; "
+               "the map cannot be used\n",
+               heightFileName.c_str(), k, static_cast<double>(vertices[k].z), static_cast<double>(height),
+               static_cast<double>(heightFactor), static_cast<double>(kLargestHeight));
+        return;
+    }
 }
 
 void Terrain::fillHeights() {

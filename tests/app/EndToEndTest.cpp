@@ -97,6 +97,8 @@ TEST_F(EndToEnd, WindowTitleIsTheProgramPathAndItsPlaceComesFromTheWindowFile) {
     EXPECT_EQ(g.height, 400);
     EXPECT_EQ(g.x, 30);
     EXPECT_EQ(g.y, 40);
+    // Said after the window opens: a busy machine may show the window first.
+    pollUntil(kStartupTimeoutMs, [&] { return game->output().find("Ready for GLSL\n") != std::string::npos; });
     EXPECT_NE(game->output().find("Ready for GLSL\n"), std::string::npos) << game->output();
 }
 

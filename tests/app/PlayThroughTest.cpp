@@ -53,6 +53,24 @@ void writeFlatMap(DataFolder& folder) {
                  "i0x:[f:3]\ni0y:[f:4]\ni0z:[f:0.5]\ni1x:[f:5]\ni1y:[f:4]\ni1z:[f:0.5]\n");
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The map a fuzzer found: one of its heights is too large for the physics library.
+void writeBrokenMap(DataFolder& folder) {
+    const std::string kept = readFile(ROVER_RUMBLE_SOURCE_DIR "/tests/terrain/regressions/terrain-heightfield-assert.map");
+    const std::string separator = "\n%%height%%\n";
+    const size_t split = kept.find(separator);
+    std::string level = kept.substr(0, split);
+    level.replace(level.find("height.txt"), 10, "data/broken_height.txt");
+    folder.write("broken.opt", level);
+    folder.write("broken_height.txt", kept.substr(split + separator.size()));
+}
+
 class PlayThrough : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(x.name().empty()) << "Xvfb did not start"; }
@@ -272,6 +290,51 @@ TEST_F(PlayThrough, HoldingAKeyIsOnePressAndOneRelease) {
     EXPECT_TRUE(pollUntil(20000, [&] { return countOf(game->output(), taken) >= 2; })) << game->output();
     sh("sleep 1");
     EXPECT_EQ(countOf(game->output(), taken), 2) << game->output();
+    tap("Escape");
+    EXPECT_EQ(exitStatus(), 0) << game->output();
+}
+
+// A map the physics library cannot take is refused: started with --match the game opens the
+// menu instead; chosen in the menu, the menu stays at the map screen, and the next map plays.
+TEST_F(PlayThrough, AMapThatCannotBeUsedIsRefusedAndTheMenuStays) {
+    DataFolder folder;
+    writeFlatMap(folder);
+    writeBrokenMap(folder);
+    folder.write("maps.opt", "maps\nwritten by a test\nmap:[s:data/broken.opt]\nmap:[s:data/flat.opt]\n");
+    // --match names the file from the working folder, the menu from the data home.
+    const std::string refused = "data/broken.opt\" cannot be used; no match is started\n";
+    start(folder.path(), {"--match", "data/broken.opt", "data/rover_buggy.opt", "data/rover_buggy.opt"});
+    pollUntil(20000, [&] { return countOf(game->output(), refused) == 1; });
+    EXPECT_EQ(countOf(game->output(), refused), 1) << game->output();
+    EXPECT_NE(game->output().find("Height file \"data/broken_height.txt\": vertex 3 has height inf"), std::string::npos)
+        << game->output();
+    const std::string titlePicture = reference("title");
+    const std::string title = shotWhen("1-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
+    EXPECT_LT(difference(title, titlePicture), 0.06) << "the menu opened instead";
+
+    const std::string mapPicture = reference("menuterrain");
+    auto showsMapScreen = [&](const std::string& f) { return difference(f, mapPicture, kMapHeading) < 0.06; };
+    pollUntil(60000, [&] {
+        tap("x");
+        return showsMapScreen(shot("2-map-broken"));
+    });
+    tap("space");
+    tap("Next");
+    tap("space");
+    pollUntil(20000, [&] { return countOf(game->output(), refused) == 2; });
+    EXPECT_EQ(countOf(game->output(), refused), 2) << game->output();
+    const std::string again = shotWhen("3-map-again", showsMapScreen);
+    EXPECT_TRUE(showsMapScreen(again)) << "the menu stayed at the map screen";
+    EXPECT_EQ(countOf(game->output(), "new model"), 0) << game->output();
+
+    tap("Right");
+    tap("space");
+    tap("Next");
+    tap("space");
+    pollUntil(20000, [&] { return countOf(game->output(), "new model data/buggy.ms3d") == 1; });
+    EXPECT_EQ(countOf(game->output(), "new model data/buggy.ms3d"), 1) << "the flat map's match started";
+    shot("4-match");
+    EXPECT_TRUE(game->running());
     tap("Escape");
     EXPECT_EQ(exitStatus(), 0) << game->output();
 }

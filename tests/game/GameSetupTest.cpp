@@ -227,6 +227,43 @@ TEST_F(GameSetupTest, ARoverWithoutBodiesDoesNotStopTheMatch) {
     for (int i = 0; i < 20; ++i) game->update();
 }
 
+// A map with numbers the physics library cannot take is refused before any player is built:
+// set-up says so and fails, and the match it leaves is torn down as usual.
+TEST_F(GameSetupTest, AMapThatCannotBeUsedIsRefusedBeforeAnyPlayer) {
+    std::string text;
+    {
+        FILE* f = std::fopen(gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[4096];
+        text.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+        std::fclose(f);
+    }
+    text.replace(text.find("hightfactor:[f:0.5]"), 19, "hightfactor:[f:inf]");
+    const std::string level = dir.write("unusable.opt", text);
+    auto game = std::make_unique<Game>();
+    ::testing::internal::CaptureStdout();
+    const bool started = game->setup(2, level.c_str(), gametest::kRovers, settings);
+    std::fflush(stdout);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(game->getTerrain()->isUsable());
+    EXPECT_NE(output.find("Level \"" + level + "\": hightfactor inf is not a number; the map cannot be used\n"
+                          "Map \"" + level + "\" cannot be used; no match is started\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("new model"), std::string::npos) << output;
+    EXPECT_EQ(game->getPlayerCount(), 0);
+    EXPECT_EQ(game->getItemCount(), 0);
+    game.reset();
+
+    game = std::make_unique<Game>();
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(game->setup(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}).c_str(), gametest::kRovers,
+                            settings));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game->getPlayerCount(), 2);
+}
+
 // With shaders on or off, the match terrain leaves every player's headlight switched on.
 TEST_F(GameSetupTest, TheMatchTerrainSwitchesThePlayersLightsBackOn) {
     for (bool shaders : {false, true}) {

@@ -129,29 +129,40 @@ TEST_F(RoverMatchTest, ModelsAreLoadedOnceAndShared) {
     EXPECT_TRUE(match.game->getResourceCache()->hasModel("data/buggy_wheel.ms3d"));
 }
 
-// A rover that stopped at a missing model takes part without a body: the match steps,
-// draws, delivers keys and hits without touching it.
+// A rover that stopped at a missing model, or at a number the physics cannot take, takes part
+// without a body: the match steps, draws, delivers keys and hits without touching it.
 TEST_F(RoverMatchTest, RoverWithoutModelTakesPartWithoutBody) {
-    MatchOptions options;
-    options.roverKeys = {roverfiles::with(roverfiles::testRoverKeys(), "rovermodel", "s:data/missing.ms3d")};
-    Match match(options);
-    EXPECT_NE(match.setupOutput.find("new model data/missing.ms3d\nError: Couldn't load the model data\n"),
-              std::string::npos)
-        << match.setupOutput;
-    EXPECT_FALSE(match.rover(0).isComplete());
-    EXPECT_TRUE(match.rover(1).isComplete());
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"rovermodel", "s:data/missing.ms3d", "new model data/missing.ms3d\nError: Couldn't load the model data\n"},
+        {"rovermass", "f:0", "Rover \"data/rover_0.opt\": rovermass 0 is out of range (0.001 to 10000); "
+                             "the rover is left without a body\nnew model data/buggy.ms3d\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        MatchOptions options;
+        options.roverKeys = {roverfiles::with(roverfiles::testRoverKeys(), c.key, c.value)};
+        Match match(options);
+        EXPECT_NE(match.setupOutput.find(c.printed), std::string::npos) << match.setupOutput;
+        EXPECT_FALSE(match.rover(0).isComplete());
+        EXPECT_TRUE(match.rover(1).isComplete());
 
-    match.game->keyEvent(KeyEvent(static_cast<int32_t>(101)), true);  // player 0's forward
-    match.game->keyEvent(KeyEvent(static_cast<int32_t>(106)), true);  // and jump
-    match.step(50);
-    match.settings.setWindowSize(256, 256);
-    match.game->draw();
-    printed([&] { match.player(0).hit(1); });
-    EXPECT_EQ(match.player(0).getPoints(), 4);
-    const Vec3 start = match.rover(0).getStartPoint();
-    const Vec3 followed = match.rover(0).getPosition();  // the camera follows the start point
-    EXPECT_EQ(followed.x, start.x);
-    EXPECT_EQ(followed.z, start.z);
+        match.game->keyEvent(KeyEvent(static_cast<int32_t>(101)), true);  // player 0's forward
+        match.game->keyEvent(KeyEvent(static_cast<int32_t>(106)), true);  // and jump
+        match.step(50);
+        match.settings.setWindowSize(256, 256);
+        match.game->draw();
+        printed([&] { match.player(0).hit(1); });
+        EXPECT_EQ(match.player(0).getPoints(), 4);
+        const Vec3 start = match.rover(0).getStartPoint();
+        const Vec3 followed = match.rover(0).getPosition();  // the camera follows the start point
+        EXPECT_EQ(followed.x, start.x);
+        EXPECT_EQ(followed.z, start.z);
+    }
 }
 
 TEST_F(RoverMatchTest, JumpKicksOnlyAtTheNextTerrainOrRoverContact) {

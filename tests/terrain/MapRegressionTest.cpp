@@ -2,7 +2,9 @@
 // after a line "%%height%%", its height file, written as level.opt and height.txt into a
 // folder of their own that is also the working folder, as the fuzzer ran them. There the
 // sand texture is not found, so the terrain makes no GL object. Each row gives a console
-// fragment the map must produce and whether it ends with ground and a collision field.
+// fragment the map must produce, whether it ends with ground and a collision field, and
+// whether a match may use it. The ground under every start and item point is then probed,
+// as the fuzzer did.
 #include "game/Physics.h"
 #include "gfx/RenderSettings.h"
 #include "support/ScopedWorkingDir.h"
@@ -29,15 +31,28 @@ struct MapRegression {
     const char* printed;  // a fragment of the console output
     bool ground;
     bool field;
+    bool usable;
     const char* fault;  // what the map did before the fix
 };
 
 const MapRegression kRegressions[] = {
-    {"level-without-size.map", "size 0 is not a positive length", true, false,
+    {"level-without-size.map", "Level \"level.opt\": size 0 is out of range (1 to 10000)", true, false, false,
      "no size key (it stood in the header lines): the physics library aborted on a field of width 0"},
-    {"tiles-at-largest-int.map", "cannot be opened; the map has no ground", false, false,
+    {"tiles-at-largest-int.map", "cannot be opened; the map has no ground", false, false, false,
      "a tile count read as the largest int: adding the closing grid line overflowed"},
+    {"terrain-heightfield-assert.map",
+     "Height file \"height.txt\": vertex 3 has height inf, inf with hightfactor 52, beyond 10000", true, false, false,
+     "a height of 5.5e103 read as infinity went into the collision field: the physics library aborted "
+     "(\"(nMinX < nMaxX) && (nMinZ < nMaxZ)\" in dCollideHeightfield) at the first ground probe"},
 };
+
+void probeGround(const Terrain& terrain) {
+    float z = 0;
+    for (int i = 0; i < terrain.getMaxPlayerCount(); ++i)
+        terrain.groundHeightAt(terrain.getStartPositions()[i].x, terrain.getStartPositions()[i].y, z);
+    for (int i = 0; i < terrain.getItemSpawnCount(); ++i)
+        terrain.groundHeightAt(terrain.getItemSpawnPoints()[i].x, terrain.getItemSpawnPoints()[i].y, z);
+}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -71,6 +86,8 @@ TEST_P(MapRegressionTest, MapIsRefusedOrUsedAsKept) {
         EXPECT_NE(printed.find(r.printed), std::string::npos) << r.file << " printed:\n" << printed;
         EXPECT_EQ(terrain.hasGround(), r.ground) << r.fault;
         EXPECT_EQ(terrain.getGeom() != nullptr, r.field) << r.fault;
+        EXPECT_EQ(terrain.isUsable(), r.usable) << r.fault;
+        probeGround(terrain);
     }
     dSpaceDestroy(space);
 }
