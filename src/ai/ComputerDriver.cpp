@@ -100,7 +100,7 @@ void ComputerDriver::think() {
     if (now >= nextPlan || (aim == Aim::Item && targetItem && (targetItem->isArmed() || !targetItem->getBody())))
         plan();
     if (aim == Aim::Item) watchChase();
-    if (aim == Aim::Opponent && targetPlayer >= 0) goal = huntPoint();
+    if (aim == Aim::Opponent && targetPlayer >= 0) goal = seen(targetPlayer);
     watchProgress();
 
     bool wanted[ControlCount] = {};
@@ -189,9 +189,24 @@ void ComputerDriver::plan() {
 
     ramming = ownShieldUp();
     if ((holding || ramming) && targetPlayer >= 0) {
-        aim = Aim::Opponent;
         targetItem = nullptr;
-        goal = huntPoint();
+        const ItemKind kind = holding ? itemKindOf(*rover.getHeldItem()) : ShieldKind;
+        // A mine held past patience goes to the edge of the map, where nobody drives much.
+        if (kind == MineKind && now - heldSince > kPatienceSteps) {
+            aim = Aim::Away;
+            goal = nearestEdge();
+            return;
+        }
+        // A mine works behind the rover and a beamer far from everyone: close to the
+        // opponent, the rover turns away (a chaser then runs onto the mine).
+        const float keepAway = kind == MineKind ? kMineLure : kind == BeamerKind ? kBeamerDistance : 0.0f;
+        if (opponentDistance < keepAway) {
+            aim = Aim::Away;
+            goal = awayFrom(seen(targetPlayer));
+            return;
+        }
+        aim = Aim::Opponent;
+        goal = seen(targetPlayer);
         return;
     }
     if (!holding && chooseItem()) return;
@@ -204,21 +219,40 @@ void ComputerDriver::plan() {
     targetItem = nullptr;
 }
 
-// Where to drive to get at the opponent: at it, except with a mine in hand, which is let
-// go once the opponent is behind: then past it, a little to one side.
-Vec3 ComputerDriver::huntPoint() const {
-    const Vec3 target = seen(targetPlayer);
-    const Rover& rover = *me.getRover();
-    if (!rover.hasItem() || !rover.getHeldItem() || itemKindOf(*rover.getHeldItem()) != MineKind) return target;
-    const float dx = target.x - self.position.x;
-    const float dy = target.y - self.position.y;
+// The point of the band along the map's edge (inside the margin the way keeps) nearest
+// the rover.
+// Close to it, the point moves along the edge the way the rover is heading, so it is never
+// right beside the rover (too close to turn to).
+Vec3 ComputerDriver::nearestEdge() const {
+    const float reach = ground.getHalfSize() - kEdgeMargin - kMineEdgeBand / 2;
+    Vec3 edge = self.position;
+    const bool eastOrWest = std::fabs(self.position.x) > std::fabs(self.position.y);
+    if (eastOrWest)
+        edge.x = self.position.x < 0 ? -reach : reach;
+    else
+        edge.y = self.position.y < 0 ? -reach : reach;
+    if (distance2d(self.position, edge) < kTurnRoom) {
+        if (eastOrWest)
+            edge.y = std::clamp(edge.y + (self.forwardY < 0 ? -kTurnRoom : kTurnRoom), -reach, reach);
+        else
+            edge.x = std::clamp(edge.x + (self.forwardX < 0 ? -kTurnRoom : kTurnRoom), -reach, reach);
+    }
+    return edge;
+}
+
+bool ComputerDriver::nearEdge() const {
+    const float inner = ground.getHalfSize() - kEdgeMargin - kMineEdgeBand;
+    return std::fabs(self.position.x) > inner || std::fabs(self.position.y) > inner;
+}
+
+// A point well away from the other rover, on the map.
+Vec3 ComputerDriver::awayFrom(const Vec3& other) const {
+    const float dx = self.position.x - other.x;
+    const float dy = self.position.y - other.y;
     const float d = std::max(std::hypot(dx, dy), 0.1f);
-    const float ux = dx / d;
-    const float uy = dy / d;
-    // The side the rover is already on: the opponent's left or right as seen from here.
-    const float side = (self.forwardX * uy - self.forwardY * ux) > 0 ? -1.0f : 1.0f;
-    return {target.x + ux * kPassBeyond - uy * side * kPassBeside, target.y + uy * kPassBeyond + ux * side * kPassBeside,
-            target.z};
+    const float reach = ground.getHalfSize() - kWanderMargin;
+    return {std::clamp(self.position.x + dx / d * kAwayDistance, -reach, reach),
+            std::clamp(self.position.y + dy / d * kAwayDistance, -reach, reach), self.position.z};
 }
 
 // The nearest lying item, a climb counting extra; items out of play or given up are passed.
@@ -233,6 +267,7 @@ bool ComputerDriver::chooseItem() {
         if (item->isArmed() || !item->getBody() || isForgotten(item)) continue;
         const Vec3 at = positionOf(item->getBody());
         if (!ground.isOnMap(at.x, at.y, 0) || at.z < ground.heightAt(at.x, at.y) - kLostBelowGround) continue;
+        if (mineNear(at, kMineBerth)) continue;
         float cost = distance2d(self.position, at) + kClimbCost * std::max(0.0f, at.z - self.position.z);
         if (item == targetItem && aim == Aim::Item) cost = cost * kKeepTarget - kKeepTargetBonus;
         if (!best || cost < bestCost) {
@@ -305,35 +340,42 @@ bool ComputerDriver::isForgotten(const Item* item) const {
     return false;
 }
 
-// Stuck: driving the same way for a while, yet hardly moved over the last window.
+// Stuck: the driving keys held most of the time, yet hardly moved over the last window
+// (whichever way it drove: a rover that keeps switching between forwards and backwards
+// without getting anywhere is stuck too).
 void ComputerDriver::watchProgress() {
-    const int direction = held[Forward] ? 1 : held[Backward] ? -1 : 0;
-    if (direction != drivingDirection) {
-        drivingDirection = direction;
-        drivingSince = now;
-    }
+    if (held[Forward] || held[Backward]) ++drivenSteps;
     if (now < nextProgressCheck) return;
     nextProgressCheck = now + kProgressSteps;
-    progressRing[progressChecks % kProgressRing] = self.position;
+    const int slot = progressChecks % kProgressRing;
+    progressRing[slot] = self.position;
+    drivenRing[slot] = drivenSteps;
+    drivenSteps = 0;
     ++progressChecks;
-    if (progressChecks < kProgressRing || direction == 0 || now - drivingSince < kStuckWindow) return;
+    if (progressChecks < kProgressRing) return;
+    int driven = 0;
+    for (int d : drivenRing) driven += d;
     const Vec3& before = progressRing[progressChecks % kProgressRing];
     const float moved = distance2d(self.position, before);
     if (moved > kFreeAgain) stuckTimes = 0;
-    if (moved >= kStillDistance || now < backOutUntil) return;
+    if (moved >= kStillDistance || now < backOutUntil ||
+        static_cast<float>(driven) < kDrivenShare * static_cast<float>(kProgressRing * kProgressSteps))
+        return;
     // Out the other way, steering to another side each time; stuck again and again, a jump.
     // For a while the way avoids the place it got stuck at.
     ++stuckTimes;
-    const float ahead = direction > 0 ? kStuckPointAhead : -kStuckPointAhead;
+    const bool forwards = !held[Backward];
+    const float ahead = forwards ? kStuckPointAhead : -kStuckPointAhead;
     stuckPoint = {self.position.x + self.forwardX * ahead, self.position.y + self.forwardY * ahead, self.position.z};
     stuckPointUntil = now + kStuckPointSteps;
     nextPathSearch = now + kBackOutSteps;
+    nextPlan = now + kBackOutSteps;
     backOutUntil = now + kBackOutSteps;
-    backOutForwards = direction < 0;
+    backOutForwards = !forwards;
     backOutTurn = stuckTimes % 2 ? 1 : -1;
     jumpOut = stuckTimes >= kStuckBeforeJump;
     reversing = false;
-    drivingSince = now;
+    for (int& d : drivenRing) d = 0;
 }
 
 // The point to steer for: the goal itself when the straight way there is open, else a point
@@ -375,17 +417,18 @@ void ComputerDriver::searchPath() {
     nextPathSearch = now + kPathSteps;
     pathGoal = goal;
     pathIndex = 0;
-    // Mines to keep clear of, and the place the rover last got stuck; not those it is
-    // already too close to, or it could not leave.
-    PathFinder::Point avoid[kMaxHazards + 1];
+    // Mines to keep clear of, and the place the rover last got stuck; one it is already too
+    // close to narrows its berth so the way can still leave, but never come closer.
+    PathFinder::Avoid avoid[kMaxHazards + 1];
     int avoidCount = 0;
     auto avoidPoint = [&](const Vec3& at) {
-        if (distance2d(self.position, at) > kMineBerth + kProbeSpacing) avoid[avoidCount++] = {at.x, at.y};
+        const float berth = std::min(kMineBerth, distance2d(self.position, at) - kProbeSpacing);
+        if (berth > 0) avoid[avoidCount++] = {at.x, at.y, berth};
     };
     for (int i = 0; i < hazardCount; ++i)
         if (hazards[i].kind == MineKind) avoidPoint(hazards[i].at);
     if (now < stuckPointUntil) avoidPoint(stuckPoint);
-    if (!paths.find(self.position.x, self.position.y, goal.x, goal.y, path, avoid, avoidCount, kMineBerth)) {
+    if (!paths.find(self.position.x, self.position.y, goal.x, goal.y, path, avoid, avoidCount)) {
         path.count = 0;
         return;
     }
@@ -459,7 +502,6 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
     bool found = false;
     const float heading = safeHeading(desired, found);
     if (!found) {
-        if (getenv("AIDEBUG")) fprintf(stderr, "blocked at %.1f %.1f heading %.2f desired %.2f hazards %d ground %d speed %.2f\n", self.position.x, self.position.y, self.heading, desired, hazardCount, groundClear(desired, 2.4f), self.speed);
         backOutUntil = now + kBackOutSteps / 2;
         backOutTurn = error > 0 ? 1 : -1;
         backOutForwards = false;
@@ -467,8 +509,40 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
         return;
     }
     wanted[Forward] = true;
-    if (!keepUpright(wanted)) steerTowards(heading, false, wanted);
-    maybeBrake(wrap(heading - self.heading), wanted);
+    if (keepUpright(wanted)) return;
+    if (now < straightUntil) return;  // clear of the mine just laid before turning
+    // A wide turn sweeps an arc to one side: through a mine or off the map it goes the other
+    // way round, or, both ways blocked, backs up.
+    const float turn = wrap(heading - self.heading);
+    if (std::fabs(turn) > kSharpTurn && !arcClear(turn > 0)) {
+        if (arcClear(turn < 0)) {
+            wanted[turn > 0 ? Right : Left] = true;
+            return;
+        }
+        // Backwards a while, the nose swinging towards the heading, then try again.
+        wanted[Forward] = false;
+        backOutUntil = now + kBackOutSteps / 2;
+        backOutTurn = turn > 0 ? 1 : -1;
+        backOutForwards = false;
+        backingOut(wanted);
+        return;
+    }
+    steerTowards(heading, false, wanted);
+    maybeBrake(turn, wanted);
+}
+
+// The half circle a full-lock turn to the left (or right) would drive: no watched mine near
+// it, and on the map.
+bool ComputerDriver::arcClear(bool left) const {
+    const float side = left ? 1.0f : -1.0f;
+    const float cx = self.position.x - side * std::sin(self.heading) * kTurnRadius;
+    const float cy = self.position.y + side * std::cos(self.heading) * kTurnRadius;
+    for (int k = 1; k <= kArcProbes; ++k) {
+        const float a = self.heading + side * kPi * static_cast<float>(k) / kArcProbes;
+        const Vec3 at{cx + side * std::sin(a) * kTurnRadius, cy - side * std::cos(a) * kTurnRadius, 0};
+        if (!ground.isOnMap(at.x, at.y, kEdgeMargin) || mineNear(at, kHazardWidth)) return false;
+    }
+    return true;
 }
 
 // Tilted far to one side on a slope: the nose turns downhill before the rover rolls over.
@@ -590,9 +664,11 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
     return false;
 }
 
-// Braking into a sharp turn at speed (the front wheels lock, the rear ones swing round).
+// Braking into a sharp turn at speed (the front wheels lock, the rear ones swing round), or
+// short of a mine too close to steer round.
 void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
-    if (now >= brakeUntil && std::fabs(error) > kSharpTurn && self.speed > kAtSpeed && now >= brakeDecidedUntil) {
+    const bool occasion = (std::fabs(error) > kSharpTurn && self.speed > kAtSpeed) || mineJustAhead();
+    if (now >= brakeUntil && occasion && now >= brakeDecidedUntil) {
         brakeDecidedUntil = now + kDecisionCooldown;
         if (random.chance(tuning.brakeChance)) brakeUntil = now + kBrakeSteps;
     }
@@ -600,6 +676,19 @@ void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
         wanted[Brake] = true;
         wanted[Forward] = false;
     }
+}
+
+bool ComputerDriver::mineJustAhead() const {
+    if (self.speed < kAtSpeed / 2) return false;
+    for (int i = 0; i < hazardCount; ++i) {
+        if (hazards[i].kind != MineKind) continue;
+        const float dx = hazards[i].at.x - self.position.x;
+        const float dy = hazards[i].at.y - self.position.y;
+        const float along = dx * self.forwardX + dy * self.forwardY;
+        if (along > 0 && along < kMineBrake && std::fabs(dx * self.forwardY - dy * self.forwardX) < kHazardWidth)
+            return true;
+    }
+    return false;
 }
 
 void ComputerDriver::maybeJump(bool occasion, bool wanted[ControlCount]) {
@@ -625,10 +714,10 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     } else {
         wanted[Action] = momentFor(kind);
     }
-    if (now - heldSince > kPatienceSteps) wanted[Action] = true;
+    if (now - heldSince > kPatienceSteps && (kind != MineKind || nearEdge())) wanted[Action] = true;
     // A mine let go at a crawl lands on the rover's own tail; one at its own start point
     // would wait for the rover to be put back there.
-    if (kind == MineKind && (self.speed < kMineSpeed || held[Left] || held[Right] || nearOwnStart()))
+    if (kind == MineKind && (self.speed < kMineSpeed || held[Left] || held[Right] || nearOwnStart() || nearLyingItem()))
         wanted[Action] = false;
     if (wanted[Action]) AILOG("%d p%d uses %d at %.1f %.1f speed %.2f up %.2f\n", now, player, kind, self.position.x, self.position.y, self.speed, self.up);
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
@@ -644,17 +733,7 @@ bool ComputerDriver::momentFor(ItemKind kind) {
             return d < kBallRange &&
                    std::fabs(wrap(toTarget + aimOffset - self.heading)) < kBallCone && clearShot(target);
         case BallDirectKind: return d < tuning.aimedBallRange && clearShot(target);
-        case MineKind: {
-            const int count = std::min(game.getPlayerCount(), kMaxPlayers);
-            for (int j = 0; j < count; ++j) {
-                if (j == player || game.getPlayer(j)->getPoints() == 0) continue;
-                const Vec3 other = seen(j);
-                if (distance2d(self.position, other) < kMineRange &&
-                    std::fabs(wrap(bearing(self.position, other) - self.heading)) > kMineBehind)
-                    return true;
-            }
-            return false;
-        }
+        case MineKind: return chasedBy() >= 0;
         case BeamerKind: return d > kBeamerDistance;
         case ShieldKind: return false;
     }
@@ -700,6 +779,40 @@ bool ComputerDriver::clearShot(const Vec3& to) const {
     return true;
 }
 
+// An opponent with points close behind and coming closer: it would drive onto a mine.
+int ComputerDriver::chasedBy() const {
+    const int count = std::min(game.getPlayerCount(), kMaxPlayers);
+    const int back = std::min(kChaseSteps, now);
+    for (int j = 0; j < count; ++j) {
+        if (j == player || game.getPlayer(j)->getPoints() == 0) continue;
+        const Vec3 other = seen(j);
+        const float d = distance2d(self.position, other);
+        if (d > kMineRange || std::fabs(wrap(bearing(self.position, other) - self.heading)) < kMineBehind) continue;
+        const Vec3 earlier = history[j][(now - std::min(tuning.reactionSteps + back, now)) % kHistory];
+        const float ux = (self.position.x - other.x) / std::max(d, 0.1f);
+        const float uy = (self.position.y - other.y) / std::max(d, 0.1f);
+        const float closing = ((other.x - earlier.x) * ux + (other.y - earlier.y) * uy) / (kStepSeconds * back + 1e-3f);
+        if (closing > kChaseSpeed) return j;
+    }
+    return -1;
+}
+
+bool ComputerDriver::mineNear(const Vec3& at, float within) const {
+    for (int i = 0; i < hazardCount; ++i)
+        if (hazards[i].kind == MineKind && distance2d(hazards[i].at, at) < within) return true;
+    return false;
+}
+
+// A lying item close behind: a mine there would guard it against the rover itself.
+bool ComputerDriver::nearLyingItem() const {
+    for (int i = 0; i < game.getItemCount(); ++i) {
+        const Item* item = game.getItem(i);
+        if (!item->isArmed() && item->getBody() && distance2d(self.position, positionOf(item->getBody())) < kMineBerth + 1)
+            return true;
+    }
+    return false;
+}
+
 bool ComputerDriver::nearOwnStart() const {
     return distance2d(self.position, me.getRover()->getStartPoint()) < kMineStartDistance;
 }
@@ -717,6 +830,10 @@ bool ComputerDriver::ownShieldUp() const {
 // ---------------------------------------------------------------- the controls
 
 void ComputerDriver::apply(const bool wanted[ControlCount]) {
+    const Rover& rover = *me.getRover();
+    if (wanted[Action] && !held[Action] && rover.hasItem() && rover.getHeldItem() &&
+        itemKindOf(*rover.getHeldItem()) == MineKind)
+        straightUntil = now + kStraightAfterMine;
     for (int k = 0; k < ControlCount; ++k) {
         if (held[k] && !wanted[k]) {
             held[k] = false;

@@ -44,7 +44,7 @@ private:
 class ComputerDriver {
 public:
     enum Control { Forward, Backward, Left, Right, Brake, Action, Jump, ControlCount };
-    enum class Aim { Wander, Item, Opponent, BackOut, Lying };
+    enum class Aim { Wander, Item, Opponent, Away, Lying };
 
     ComputerDriver(Game& game, int player, ComputerLevel level, uint64_t seed);
 
@@ -91,7 +91,7 @@ private:
     void plan();
     bool chooseItem();
     int nearestOpponent(float* distance) const;
-    Vec3 huntPoint() const;
+    Vec3 awayFrom(const Vec3& other) const;
     void newShot();
     void watchChase();
     void forget(const Item* item);
@@ -110,7 +110,9 @@ private:
     bool climbable(float heading, float reach) const;
     bool hazardAhead(float heading, float range) const;
     bool keepUpright(bool wanted[ControlCount]) const;
+    bool arcClear(bool left) const;
     void maybeBrake(float error, bool wanted[ControlCount]);
+    bool mineJustAhead() const;
     void maybeJump(bool occasion, bool wanted[ControlCount]);
 
     void useItem(bool wanted[ControlCount]);
@@ -119,6 +121,11 @@ private:
     bool clearShot(const Vec3& to) const;
     bool ownShieldUp() const;
     bool nearOwnStart() const;
+    bool mineNear(const Vec3& at, float within) const;
+    bool nearLyingItem() const;
+    int chasedBy() const;
+    Vec3 nearestEdge() const;
+    bool nearEdge() const;
 
     void apply(const bool wanted[ControlCount]);
 
@@ -140,7 +147,7 @@ private:
     Self self{};
 
     static constexpr int kMaxPlayers = 4;
-    static constexpr int kHistory = computer::kLongestReaction + 1;
+    static constexpr int kHistory = computer::kLongestReaction + computer::kChaseSteps + 1;
     Vec3 history[kMaxPlayers][kHistory] = {};
     static constexpr int kMaxHazards = 32;
     Hazard hazards[kMaxHazards] = {};
@@ -171,12 +178,12 @@ private:
     Forgotten forgotten[kForgetSlots];
     int forgetNext = 0;
 
-    static constexpr int kProgressRing = computer::kStuckWindow / computer::kProgressSteps;
+    static constexpr int kProgressRing = computer::kStuckWindow / computer::kProgressSteps + 1;
     Vec3 progressRing[kProgressRing] = {};
+    int drivenRing[kProgressRing] = {};   // steps with a driving key held, per check
     int progressChecks = 0;
     int nextProgressCheck = 0;
-    int drivingDirection = 0;   // 1 forwards, -1 backwards, 0 neither
-    int drivingSince = 0;
+    int drivenSteps = 0;
     int backOutUntil = 0;
     int backOutTurn = 0;    // -1 left, +1 right, 0 straight
     bool backOutForwards = false;
@@ -187,6 +194,7 @@ private:
     bool reversing = false;
 
     int brakeUntil = 0;
+    int straightUntil = 0;
     int brakeDecidedUntil = 0;
     int jumpDecidedUntil = 0;
     int shieldAt = -1;

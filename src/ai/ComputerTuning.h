@@ -56,6 +56,10 @@ constexpr float kDirectRange = 4.0f;
 constexpr float kStraightReach = 16.0f;
 
 // --- Steering -------------------------------------------------------------------------------
+// A full-lock turn drives a circle of about this radius (measured: 3 to 4 for the shipped
+// rovers); a turn sharper than kSharpTurn checks kArcProbes points of its half circle.
+constexpr float kTurnRadius = 3.5f;
+constexpr int kArcProbes = 6;
 // Heading errors below this need no steering key (the wheels run straight).
 constexpr float kSteerDeadband = 0.07f;
 // A goal (the item or the opponent itself, not a point of the way) further round than
@@ -69,13 +73,14 @@ constexpr float kTooCloseToTurn = 3.2f;
 constexpr float kTooCloseAngle = 0.8f;
 
 // --- Getting unstuck ------------------------------------------------------------------------
-// Driving the same way (forwards or backwards) for kStuckWindow steps and less than
-// kStillDistance from where it was kStuckWindow steps ago (checked every kProgressSteps)
-// means stuck: the rover backs out for kBackOutSteps, steering the other way (or, stuck
-// backwards, drives off forwards).
+// Less than kStillDistance from where it was kStuckWindow steps ago (checked every
+// kProgressSteps), though a driving key (forwards or backwards) was held for kDrivenShare
+// of that time, means stuck: the rover backs out for kBackOutSteps the other way, steering
+// to one side and the next time to the other.
 constexpr int kProgressSteps = 25;
 constexpr int kStuckWindow = 100;
 constexpr float kStillDistance = 0.6f;
+constexpr float kDrivenShare = 0.8f;
 constexpr int kBackOutSteps = 100;
 // Moving kFreeAgain over a window means free again; stuck kStuckBeforeJump times in a row
 // without that, the rover may try a jump.
@@ -120,20 +125,33 @@ constexpr float kBallCone = 0.09f;
 // A ball is let go only when no ground between the rovers rises this far above the line
 // from ground to ground (it would roll into the hill).
 constexpr float kShotClearance = 0.8f;
-// Mine: an opponent closer than kMineRange and further round than kMineBehind (behind).
-constexpr float kMineRange = 5.0f;
+// Mine: an opponent closer than kMineRange, further round than kMineBehind (behind) and
+// coming closer faster than kChaseSpeed (units per second over the last kChaseSteps): it is
+// chasing the rover and will drive onto the mine. A mine held past patience is taken to
+// the band kMineEdgeBand wide along the map's edge (inside the margin the rover keeps from
+// it) and let go there, out of the ways between the items, where the rover itself would
+// soon meet it again.
+constexpr float kMineRange = 6.0f;
 constexpr float kMineBehind = 2.3f;
+constexpr float kChaseSpeed = 0.4f;
+constexpr int kChaseSteps = 20;
+constexpr float kMineEdgeBand = 3.0f;
+// With a mine in hand the rover hunts the opponent only down to kMineLure, then turns away
+// (a chaser follows onto the mine); with a beamer down to kBeamerDistance. Away means a
+// point kAwayDistance off, straight away from the opponent.
+constexpr float kMineLure = 8.0f;
+constexpr float kAwayDistance = 12.0f;
 // A mine drops one unit behind the chassis centre from half a unit up: slower forwards than
 // this, or turning, and it lands on the rover's own tail.
 constexpr float kMineSpeed = 1.5f;
-// Nor within this distance of the rover's own start point, where the match puts it back.
+// Nor within this distance of the rover's own start point, where the match puts it back, nor
+// next to a lying item (kMineBerth and a unit). Items next to an armed mine are not fetched.
 constexpr float kMineStartDistance = 5.0f;
-// With a mine in hand the rover drives past the opponent: to a point kPassBeyond beyond it
-// and kPassBeside to the side, so it is soon close behind.
-constexpr float kPassBeyond = 4.0f;
-constexpr float kPassBeside = 2.0f;
 // Balls and mines only from a rover standing this upright (z of its up axis).
 constexpr float kSteadyUp = 0.9f;
+// After laying a mine the rover drives straight on this long (about 5 units) before it
+// turns, or a wide turn would bring it round onto its own mine.
+constexpr int kStraightAfterMine = 130;
 // Beamer: nobody with points within kBeamerDistance.
 constexpr float kBeamerDistance = 16.0f;
 // Shield: an armed ball closer than kThreatRange that would pass within kThreatMiss of the
@@ -160,6 +178,8 @@ constexpr float kHazardSight = 16.0f;
 constexpr float kMineBerth = 2.5f;
 // A watched mine near the next kPathCheckedAhead points of the way makes a new search.
 constexpr int kPathCheckedAhead = 12;
+// A mine closer ahead than this is too close to steer round: an occasion to brake.
+constexpr float kMineBrake = 3.0f;
 // other rovers within kRoverRange, kRoverWidth (unless the rover rams them with its own
 // shield up);
 constexpr float kRoverRange = 3.0f;
@@ -179,9 +199,9 @@ struct LevelTuning {
     float aimError;
     // The aimed ball is let go within this distance: further means more misses.
     float aimedBallRange;
-    // Chance to brake into a sharp turn at speed, and to jump over an incoming ball when
-    // there is no shield to raise or out of a place it keeps getting stuck in (per occasion;
-    // a jump can land the rover on its back).
+    // Chance to brake into a sharp turn at speed or short of a mine, and to jump over an
+    // incoming ball when there is no shield to raise or out of a place it keeps getting
+    // stuck in (per occasion; a jump can land the rover on its back).
     float brakeChance;
     float jumpChance;
 };

@@ -72,11 +72,11 @@ PathFinder::Point PathFinder::pointOf(int node) const {
     return {static_cast<float>(node % nodes) * spacing - halfSize, halfSize - static_cast<float>(node / nodes) * spacing};
 }
 
-bool PathFinder::avoided(int node, const Point* avoid, int avoidCount, float radius) const {
+bool PathFinder::avoided(int node, const Avoid* avoid, int avoidCount) const {
     if (avoidCount == 0) return false;
     const Point p = pointOf(node);
     for (int i = 0; i < avoidCount; ++i)
-        if (std::hypot(p.x - avoid[i].x, p.y - avoid[i].y) < radius) return true;
+        if (std::hypot(p.x - avoid[i].x, p.y - avoid[i].y) < avoid[i].radius) return true;
     return false;
 }
 
@@ -115,8 +115,8 @@ int PathFinder::pop() {
     return top;
 }
 
-bool PathFinder::find(float fromX, float fromY, float toX, float toY, Path& path, const Point* avoid, int avoidCount,
-                      float avoidRadius) {
+bool PathFinder::find(float fromX, float fromY, float toX, float toY, Path& path, const Avoid* avoid,
+                      int avoidCount) {
     path.count = 0;
     path.reachesGoal = false;
     path.exhausted = false;
@@ -152,7 +152,7 @@ bool PathFinder::find(float fromX, float fromY, float toX, float toY, Path& path
             if (!((open >> d) & 1u)) continue;
             const int next = node + kRowStep[d] * nodes + kColumnStep[d];
             const auto m = static_cast<size_t>(next);
-            if (closedStamp[m] == search || avoided(next, avoid, avoidCount, avoidRadius)) continue;
+            if (closedStamp[m] == search || avoided(next, avoid, avoidCount)) continue;
             const float g = cost[n] + stepCost[n * 8 + static_cast<size_t>(d)];
             if (stamp[m] == search && cost[m] <= g) continue;
             stamp[m] = search;

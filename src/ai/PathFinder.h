@@ -22,6 +22,10 @@ public:
     struct Point {
         float x, y;
     };
+    // A place to keep away from: no node of the way within radius of it.
+    struct Avoid {
+        float x, y, radius;
+    };
     struct Path {
         Point points[kMaxWaypoints];
         int count = 0;
@@ -32,11 +36,11 @@ public:
     explicit PathFinder(const GroundMap& ground);
 
     // A way from one world point to another (the first waypoint is the node next to the
-    // start, the last the goal's node or the nearest one reached), passing no node within
-    // avoidRadius of the points to avoid (armed mines); false when the map has no ground or
-    // the start has no open step at all.
-    bool find(float fromX, float fromY, float toX, float toY, Path& path, const Point* avoid = nullptr,
-              int avoidCount = 0, float avoidRadius = 0);
+    // start, the last the goal's node or the nearest one reached), passing no node near the
+    // places to avoid (armed mines); false when the map has no ground or the start has no
+    // open step at all.
+    bool find(float fromX, float fromY, float toX, float toY, Path& path, const Avoid* avoid = nullptr,
+              int avoidCount = 0);
 
     // Read access for checks: may the way go from node a to its neighbour in direction d?
     bool isOpen(int column, int row, int direction) const;
@@ -51,7 +55,7 @@ private:
     int nodeAt(float x, float y) const;
     Point pointOf(int node) const;
     float heuristic(int node, int goal) const;
-    bool avoided(int node, const Point* avoid, int avoidCount, float radius) const;
+    bool avoided(int node, const Avoid* avoid, int avoidCount) const;
     void push(float f, int node);
     int pop();
 

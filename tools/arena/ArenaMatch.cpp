@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace arena {
@@ -68,7 +69,7 @@ const char* aimName(ComputerDriver::Aim aim) {
         case ComputerDriver::Aim::Wander: return "wander";
         case ComputerDriver::Aim::Item: return "item";
         case ComputerDriver::Aim::Opponent: return "hunt";
-        case ComputerDriver::Aim::BackOut: return "back";
+        case ComputerDriver::Aim::Away: return "away";
         case ComputerDriver::Aim::Lying: return "lying";
     }
     return "?";
@@ -95,8 +96,26 @@ void trace(const Game& game, double seconds) {
             const Item& item = *game.getItem(k);
             if (!item.getBody()) continue;
             const dReal* q = dBodyGetPosition(item.getBody());
-            if (std::hypot(q[0] - p.x, q[1] - p.y) < 2.5)
+            if (std::hypot(q[0] - p.x, q[1] - p.y) < 6)
                 std::fprintf(stderr, " [item %d%s at %.1f %.1f %.1f]", itemKindOf(item), item.isArmed() ? "*" : "", q[0], q[1], q[2]);
+        }
+        if (std::getenv("AICONTACTS")) {
+            std::fprintf(stderr, " ts %.1f df %.2f steer %.2f w1 %.1f w2 %.1f a1 %.2f", rover.getTargetSpeed(), rover.getDriveForce(), rover.getTargetSteer(),
+                         dJointGetHinge2Angle2Rate(rover.getHinge(0)), dJointGetHinge2Angle2Rate(rover.getHinge(1)), dJointGetHinge2Angle1(rover.getHinge(0)));
+            for (int k = 0; k < 5; ++k) {
+                dBodyID b = rover.getBody(k);
+                const dReal* bp = dBodyGetPosition(b);
+                std::fprintf(stderr, " b%d(%.1f %.1f %.2f:", k, bp[0], bp[1], bp[2]);
+                for (int j = 0; j < dBodyGetNumJoints(b); ++j) {
+                    dJointID jt = dBodyGetJoint(b, j);
+                    if (dJointGetType(jt) != dJointTypeContact) continue;
+                    dBodyID o = dJointGetBody(jt, 0) == b ? dJointGetBody(jt, 1) : dJointGetBody(jt, 0);
+                    if (!o) { std::fprintf(stderr, "g"); continue; }
+                    const dReal* op = dBodyGetPosition(o);
+                    std::fprintf(stderr, "[%.1f %.1f %.1f]", op[0], op[1], op[2]);
+                }
+                std::fprintf(stderr, ")");
+            }
         }
         std::fprintf(stderr, "\n");
     }
