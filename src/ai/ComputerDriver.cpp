@@ -90,6 +90,9 @@ ComputerDriver::ComputerDriver(Game& match, int index, ComputerLevel computerLev
       ground(*match.getTerrain()),
       paths(ground) {
     nextPathSearch = index;  // the computers of a match search their ways in different steps
+    const Rover& rover = *me.getRover();
+    minesHurtSelf = rover.getLength() / 2 > kMineBehindCentre - kMineReach &&
+                    rover.getHeight() / 2 > kMineAboveCentre - kMineReach;
 }
 
 void ComputerDriver::think() {
@@ -265,6 +268,7 @@ bool ComputerDriver::chooseItem() {
     for (int i = 0; i < game.getItemCount(); ++i) {
         const Item* item = game.getItem(i);
         if (item->isArmed() || !item->getBody() || isForgotten(item)) continue;
+        if (minesHurtSelf && itemKindOf(*item) == MineKind) continue;
         const Vec3 at = positionOf(item->getBody());
         if (!ground.isOnMap(at.x, at.y, 0) || at.z < ground.heightAt(at.x, at.y) - kLostBelowGround) continue;
         if (mineNear(at, kMineBerth)) continue;

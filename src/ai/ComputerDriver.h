@@ -63,6 +63,8 @@ public:
     ComputerLevel getLevel() const { return level; }
     int getPlayer() const { return player; }
     bool isForgotten(const Item* item) const;
+    // A mine laid by this rover can land on its own chassis: it fetches no mines.
+    bool fetchesNoMines() const { return minesHurtSelf; }
 
 private:
     struct Self {
@@ -142,6 +144,7 @@ private:
     Vec3 pathGoal{0, 0, 0};
     int nextPathSearch = 0;
 
+    bool minesHurtSelf = false;
     int now = 0;
     bool held[ControlCount] = {};
     Self self{};

@@ -152,6 +152,13 @@ constexpr float kSteadyUp = 0.9f;
 // After laying a mine the rover drives straight on this long (about 5 units) before it
 // turns, or a wide turn would bring it round onto its own mine.
 constexpr int kStraightAfterMine = 130;
+// Where a mine is laid (its centre kMineBehindCentre behind the chassis centre and
+// kMineAboveCentre above it, turned at random so its corners reach kMineReach from its
+// centre): a rover whose chassis reaches into that space can be hit by its own new mine at
+// once, and does not fetch mines (the buggy and the crawler; the scout is clear of it).
+constexpr float kMineBehindCentre = 1.0f;
+constexpr float kMineAboveCentre = 0.5f;
+constexpr float kMineReach = 0.32f;
 // Beamer: nobody with points within kBeamerDistance.
 constexpr float kBeamerDistance = 16.0f;
 // Shield: an armed ball closer than kThreatRange that would pass within kThreatMiss of the
