@@ -734,9 +734,9 @@ bool ComputerDriver::momentFor(ItemKind kind) {
     const float toTarget = bearing(self.position, target);
     switch (kind) {
         case BallKind:
-            return d < kBallRange &&
+            return d < kBallRange && d > kBallMinRange &&
                    std::fabs(wrap(toTarget + aimOffset - self.heading)) < kBallCone && clearShot(target);
-        case BallDirectKind: return d < tuning.aimedBallRange && clearShot(target);
+        case BallDirectKind: return d < tuning.aimedBallRange && d > kBallMinRange && clearShot(target);
         case MineKind: return chasedBy() >= 0;
         case BeamerKind: return d > kBeamerDistance;
         case ShieldKind: return false;

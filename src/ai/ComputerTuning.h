@@ -122,6 +122,9 @@ constexpr float kLostBelowGround = 2.0f;
 // Ball: the opponent within kBallRange and within kBallCone of the heading.
 constexpr float kBallRange = 11.0f;
 constexpr float kBallCone = 0.09f;
+// No ball at an opponent closer than this: it starts two units ahead, beside or beyond a
+// close opponent, and can bounce back onto the rover.
+constexpr float kBallMinRange = 3.5f;
 // A ball is let go only when no ground between the rovers rises this far above the line
 // from ground to ground (it would roll into the hill).
 constexpr float kShotClearance = 0.8f;
