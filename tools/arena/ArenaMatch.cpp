@@ -8,7 +8,6 @@
 #include "game/Player.h"
 #include "gfx/RenderSettings.h"
 #include "items/Item.h"
-#include "items/MineItem.h"
 #include "rover/Rover.h"
 
 #include <ode/ode.h>
@@ -164,7 +163,11 @@ MatchResult playMatch(const MatchSetup& setup) {
     dRandSetSeed(static_cast<unsigned long>(setup.seed));
     auto game = std::make_unique<Game>();
     game->setSeats(seats, setup.seed);
-    game->setup(players, setup.map.c_str(), rovers.data(), settings);
+    if (!game->setup(players, setup.map.c_str(), rovers.data(), settings)) {
+        result.console = console.text();
+        return result;
+    }
+    game->setRealtime(true);
     game->setFrameClock(&clock);
     clock.reset();
 
@@ -177,7 +180,6 @@ MatchResult playMatch(const MatchSetup& setup) {
     const int32_t limit = kStartMs + static_cast<int32_t>(setup.limitSeconds * 1000);
     int32_t decidedAt = -1;
     std::vector<int> lastPoints(static_cast<size_t>(players), 5);
-    std::vector<int32_t> lyingSince(static_cast<size_t>(players), -1);  // TEMPORARY until the match puts rovers back itself
     // Armed items in play and who used them: a rover keeps pointing at the item it used.
     struct Armed {
         const Item* item;
@@ -203,29 +205,10 @@ MatchResult playMatch(const MatchSetup& setup) {
         }
     };
     for (int frame = 0; !game->isOver() && clockNow < limit; ++frame) {
-        for (int i = 0; i < players; ++i) {
-            Rover& r = *game->getPlayer(i)->getRover();
-            const dReal* R = dBodyGetRotation(r.getChassisBody());
-            const Vec3 p = r.getPosition();
-            const bool astray = std::fabs(p.x) > 30 || std::fabs(p.y) > 30 || p.z < -5;
-            if (R[10] >= 0.2 && !astray) { lyingSince[i] = -1; continue; }
-            if (lyingSince[i] < 0) lyingSince[i] = clockNow;
-            if (clockNow - lyingSince[i] < 3000 && !astray) continue;
-            lyingSince[i] = -1;
-            const Vec3 s = r.getStartPoint();
-            r.positionBodies(s.x, s.y, s.z);
-            for (int k = 0; k < 5; ++k) {
-                BeamerItem::setUprightRotation(r.getBody(k), k);
-                dBodySetLinearVel(r.getBody(k), 0, 0, 0);
-                dBodySetAngularVel(r.getBody(k), 0, 0, 0);
-            }
-            result.putBacks++;
-        }
         for (auto& hand : hands) hand->step();
         clockNow += kFrameMs[frame % 3];
         clock.tick();
         game->update();
-        result.steps += Game::stepsForFrame(clock.getFrameTime());
         armedBefore.swap(armed);
         listArmed();
         for (int i = 0; i < players; ++i) {
@@ -271,16 +254,18 @@ MatchResult playMatch(const MatchSetup& setup) {
         for (int i = 0; i < players; ++i) lastPoints[static_cast<size_t>(i)] = game->getPlayer(i)->getPoints();
         if (setup.traceSeconds > 0 && frame % static_cast<int>(setup.traceSeconds * 60) == 0)
             trace(*game, (clockNow - kStartMs) / 1000.0);
-        if (decidedAt < 0 && game->getWinner() >= 0) decidedAt = clockNow;
-        if (game->getWinner() < 0) decidedAt = -1;
+        if (decidedAt < 0 && (game->getWinner() >= 0 || game->isDraw())) decidedAt = clockNow;
     }
     result.over = game->isOver();
     result.winner = game->getWinner();
-    result.draw = false;
+    result.draw = game->isDraw();
     result.seconds = (decidedAt >= 0 ? decidedAt - kStartMs : clockNow - kStartMs) / 1000.0;
     for (int i = 0; i < players; ++i) result.points.push_back(game->getPlayer(i)->getPoints());
     game.reset();
     result.console = console.text();
+    for (size_t at = result.console.find("put back at its start"); at != std::string::npos;
+         at = result.console.find("put back at its start", at + 1))
+        ++result.putBacks;
     return result;
 }
 

@@ -1,6 +1,7 @@
 // One match played inside the process without a window, at full speed: the real match code
-// on a real map, its clock moved by hand as a 60 Hz display would (frames of 17, 17 and
-// 16 ms, three physics steps each: 180 steps a second, the game's own pace), with every
+// on a real map, paced as the shipped detail file asks ("realtime": 180 physics steps a
+// second), its clock moved by hand as a 60 Hz display would (frames of 17, 17 and 16 ms,
+// three steps each), with every
 // player driven by a program: a computer driver of some level, an idle player who never
 // touches a key, or random hands on the seven controls.
 //
@@ -40,9 +41,8 @@ struct MatchResult {
     int winner = -1;         // player index, -1 for none
     bool draw = false;       // nobody left
     double seconds = 0;      // wall clock at the game's pace, from the start to the last drop
-    int steps = 0;           // physics steps run
     std::vector<int> points; // every player's points at the end
-    int putBacks = 0;
+    int putBacks = 0;        // rovers the match put back at their start
     // Every point lost: by whose item (-1 when it cannot be told) and of which kind.
     struct Hit {
         int victim, user, kind, damage;
