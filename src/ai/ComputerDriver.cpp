@@ -16,9 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#define AILOG(...) do { if (std::getenv("AIDEBUG")) std::fprintf(stderr, __VA_ARGS__); } while (0)
 
 using namespace computer;
 
@@ -282,7 +279,6 @@ bool ComputerDriver::chooseItem() {
     }
     if (!best) return false;
     if (best != targetItem || aim != Aim::Item) {
-        AILOG("%d p%d new item target %.1f %.1f cost %.1f (from %.1f %.1f)\n", now, player, bestAt.x, bestAt.y, bestCost, self.position.x, self.position.y);
         chaseStart = now;
         chaseBest = distance2d(self.position, bestAt);
     }
@@ -333,7 +329,6 @@ void ComputerDriver::watchChase() {
 }
 
 void ComputerDriver::forget(const Item* item) {
-    AILOG("%d p%d forget item at %.1f %.1f (from %.1f %.1f)\n", now, player, goal.x, goal.y, self.position.x, self.position.y);
     forgotten[forgetNext] = {item, now + kForgetSteps};
     forgetNext = (forgetNext + 1) % kForgetSlots;
 }
@@ -723,7 +718,6 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     // would wait for the rover to be put back there.
     if (kind == MineKind && (self.speed < kMineSpeed || held[Left] || held[Right] || nearOwnStart() || nearLyingItem()))
         wanted[Action] = false;
-    if (wanted[Action]) AILOG("%d p%d uses %d at %.1f %.1f speed %.2f up %.2f\n", now, player, kind, self.position.x, self.position.y, self.speed, self.up);
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
 }
 
