@@ -13,6 +13,7 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -120,9 +121,12 @@ void openMenu() {
     shell.menu = std::make_unique<Menu>(shell.renderSettings);
 }
 
-bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]) {
+bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[],
+                const std::vector<Seat>& seats) {
     timingMatchStarts();
     shell.game = std::make_unique<Game>();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    shell.game->setSeats(seats, static_cast<uint64_t>(now));
     if (!shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings)) {
         stayInMenu();
         return false;
@@ -160,9 +164,9 @@ void resetRenderSettings() {
 void startMatchFromMenu() {
     const Menu& menu = *shell.menu;
     const int count = menu.getPlayerCount();
-    const char* roverFiles[Menu::kPlayerCount];
+    const char* roverFiles[Menu::kMaxPlayers];
     for (int i = 0; i < count; ++i) roverFiles[i] = menu.getRoverFile(i);
-    startMatch(count, menu.getMapFile(), roverFiles);
+    startMatch(count, menu.getMapFile(), roverFiles, menu.getSeats());
 }
 
 void returnToMenu() {
