@@ -67,6 +67,9 @@ public:
     // Player p's viewport, chase camera and every rover's headlight, before the view draws.
     void setUpView(int p) const;
     void keyEvent(const KeyEvent& event, bool pressed);
+    // Control `control` (0 forward ... 6 jump) of one player pressed or released by that
+    // player's game controller: what the player's key for it does, under the same rules.
+    void controlEvent(int player, int control, bool pressed);
     void toggleMusic();
     void toggleSounds();
     void toggleDisplayLists();

@@ -83,6 +83,11 @@ void Player::keyEvent(const KeyEvent& event, bool pressed) {
     }
 }
 
+void Player::pressControl(int binding, bool pressed) {
+    if (points == 0) return;
+    control(binding, pressed);
+}
+
 void Player::control(int binding, bool pressed) {
     switch (binding) {
     case 0: rover->accelerate(pressed); break;

@@ -36,7 +36,8 @@ public:
     static constexpr int kPlayerCount = 2;
     static constexpr int kCountdown = 200;   // idle calls before the title takes a key
 
-    enum MenuKey { LeftKey = 0, RightKey = 1, ActionKey = 2 };
+    // OtherKey: a press that is none of a player's three; it leaves the title, nothing else.
+    enum MenuKey { LeftKey = 0, RightKey = 1, ActionKey = 2, OtherKey = 3 };
 
     // The clock source is the toolkit's clock; checks pass their own to control the turning.
     explicit Menu(RenderSettings& renderSettings,
@@ -47,6 +48,9 @@ public:
 
     void update();
     void keyEvent(const KeyEvent& event, bool pressed);
+    // One player's own left, right or action pressed or released, from that player's game
+    // controller rather than a key: it acts for that player alone, as the player's key would.
+    void controlEvent(int player, MenuKey key, bool pressed);
     // The match refused the chosen map: back to the choice of map, the rovers unconfirmed,
     // the music playing again.
     void reopenMapSelect();
@@ -97,6 +101,10 @@ private:
     void loadTextures();
     void mapScreenKey(const KeyEvent& event);
     void roverScreenKey(const KeyEvent& event);
+    MenuKey keyOf(int player, const KeyEvent& event) const;
+    void chooseMap(MenuKey key);
+    void chooseRover(int player, MenuKey key);
+    void finishWhenAllConfirmed();
     void selectMap(int step);
     void selectRover(int player, int step);
     void buildPreviewTerrain();
@@ -112,7 +120,7 @@ private:
     Sound music;
     MenuState state = Title;
     int playerCount = kPlayerCount;
-    KeyEvent menuKeys[kPlayerCount][3];
+    KeyEvent menuKeys[kPlayerCount][3];  // left, right, action
     unsigned int textures[TextureCount] = {};
     float lightPosition[4] = {4, 4, 1, 0};
     float angle = 0;
