@@ -52,7 +52,11 @@ SDL_VirtualJoystickDesc describe(const char* name, SDL_JoystickType type) {
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.vendor_id = 0x7272;
-    desc.product_id = 0x0001;
+    // SDL names a controller after the mapping of its GUID, which vendor and product make:
+    // pads of different names must differ here too, as two models would.
+    Uint16 product = 1;
+    for (const char* c = name; *c; ++c) product = static_cast<Uint16>(product * 31 + static_cast<unsigned char>(*c));
+    desc.product_id = product;
     desc.name = name;
     return desc;
 }
