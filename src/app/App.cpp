@@ -217,6 +217,7 @@ void onControllerEvent(const PadEvent& event) {
 }
 
 void onIdle() {
+    seatControllers();
     pollControllers(shell.pads);
     switch (shell.mode) {
         case AppMode::InMatch:

@@ -81,7 +81,8 @@ void stayInMenu();
 void resetRenderSettings();
 
 // The controllers go to the players a person plays: today every player of the menu or the
-// match (computer players would get none). Run after every switch of the active object.
+// match (computer players would get none). Run after every switch of the active object, so
+// that no event of the same poll reaches a player who is gone, and before every poll.
 bool isHumanPlayer(int player);
 void seatControllers();
 // A controller's press or release for the active object (the rules in the comment above).
