@@ -13,16 +13,22 @@
 #include <utility>
 #include <vector>
 
-static_assert(PadControls::ButtonA == SDL_CONTROLLER_BUTTON_A && PadControls::ButtonX == SDL_CONTROLLER_BUTTON_X &&
-                  PadControls::ButtonB == SDL_CONTROLLER_BUTTON_B &&
-                  PadControls::DpadLeft == SDL_CONTROLLER_BUTTON_DPAD_LEFT &&
-                  PadControls::DpadRight == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
-                  PadControls::ButtonCount == SDL_CONTROLLER_BUTTON_MAX,
+namespace {
+
+constexpr bool same(int ours, int sdls) { return ours == sdls; }
+
+}  // namespace
+
+static_assert(same(PadControls::ButtonA, SDL_CONTROLLER_BUTTON_A) && same(PadControls::ButtonX, SDL_CONTROLLER_BUTTON_X) &&
+                  same(PadControls::ButtonB, SDL_CONTROLLER_BUTTON_B) &&
+                  same(PadControls::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT) &&
+                  same(PadControls::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) &&
+                  same(PadControls::ButtonCount, SDL_CONTROLLER_BUTTON_MAX),
               "PadControls numbers buttons as SDL does");
-static_assert(PadControls::LeftX == SDL_CONTROLLER_AXIS_LEFTX &&
-                  PadControls::TriggerLeft == SDL_CONTROLLER_AXIS_TRIGGERLEFT &&
-                  PadControls::TriggerRight == SDL_CONTROLLER_AXIS_TRIGGERRIGHT &&
-                  PadControls::AxisCount == SDL_CONTROLLER_AXIS_MAX,
+static_assert(same(PadControls::LeftX, SDL_CONTROLLER_AXIS_LEFTX) &&
+                  same(PadControls::TriggerLeft, SDL_CONTROLLER_AXIS_TRIGGERLEFT) &&
+                  same(PadControls::TriggerRight, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) &&
+                  same(PadControls::AxisCount, SDL_CONTROLLER_AXIS_MAX),
               "PadControls numbers axes as SDL does");
 
 namespace {
