@@ -14,6 +14,7 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -131,9 +132,12 @@ void openMenu() {
     seatControllers();
 }
 
-bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]) {
+bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[],
+                const std::vector<Seat>& seats) {
     timingMatchStarts();
     shell.game = std::make_unique<Game>();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    shell.game->setSeats(seats, static_cast<uint64_t>(now));
     if (!shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings)) {
         stayInMenu();
         return false;
@@ -173,9 +177,9 @@ void resetRenderSettings() {
 void startMatchFromMenu() {
     const Menu& menu = *shell.menu;
     const int count = menu.getPlayerCount();
-    const char* roverFiles[Menu::kPlayerCount];
+    const char* roverFiles[Menu::kMaxPlayers];
     for (int i = 0; i < count; ++i) roverFiles[i] = menu.getRoverFile(i);
-    startMatch(count, menu.getMapFile(), roverFiles);
+    startMatch(count, menu.getMapFile(), roverFiles, menu.getSeats());
 }
 
 void returnToMenu() {
@@ -187,8 +191,9 @@ void returnToMenu() {
 }
 
 bool isHumanPlayer(int player) {
-    if (shell.mode == AppMode::InMatch) return shell.game && player < shell.game->getPlayerCount();
-    return shell.menu && player < shell.menu->getPlayerCount();
+    if (shell.mode == AppMode::InMatch)
+        return shell.game && player < shell.game->getPlayerCount() && !shell.game->isComputer(player);
+    return shell.menu && player < shell.menu->getPlayerCount() && !shell.menu->isComputer(player);
 }
 
 void seatControllers() {

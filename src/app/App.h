@@ -23,9 +23,11 @@
 #include "app/FrameClock.h"
 #include "app/KeyRepeat.h"
 #include "app/PadSeats.h"
+#include "game/Seat.h"
 #include "gfx/RenderSettings.h"
 
 #include <memory>
+#include <vector>
 
 class Game;
 class Menu;
@@ -68,8 +70,10 @@ void openMenu();
 // ("realtime"), hands it the shell's clock and resets that, then lets the menu go (if
 // there is one). A map the match refuses leaves no match: the
 // menu stays, back at the choice of map (a menu is opened if there was none), and the
-// result is false.
-bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]);
+// result is false. Without seats every player is a person; computers draw their chances
+// from a seed taken from the clock, so no two matches against them play alike.
+bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[],
+                const std::vector<Seat>& seats = {});
 // The menu is Finished: the match from its answers.
 void startMatchFromMenu();
 // The match is over and a key was released: the match goes, the render settings are read
@@ -80,8 +84,8 @@ void stayInMenu();
 // The render settings read again, keeping the window size.
 void resetRenderSettings();
 
-// The controllers go to the players a person plays: today every player of the menu or the
-// match (computer players would get none). Run after every switch of the active object, so
+// The controllers go to the players a person plays: the people of the menu's line-up or of
+// the match (computers get none). Run after every switch of the active object, so
 // that no event of the same poll reaches a player who is gone, and before every poll.
 bool isHumanPlayer(int player);
 void seatControllers();

@@ -17,7 +17,7 @@ namespace {
 void startDirectMatch(const DirectStart& start) {
     std::vector<const char*> roverFiles;
     for (const std::string& file : start.roverFiles) roverFiles.push_back(file.c_str());
-    startMatch(static_cast<int>(roverFiles.size()), start.levelFile.c_str(), roverFiles.data());
+    startMatch(static_cast<int>(roverFiles.size()), start.levelFile.c_str(), roverFiles.data(), start.seats);
 }
 
 }  // namespace
