@@ -8,6 +8,7 @@
 #include "app/GameControllers.h"
 #include "game/Game.h"
 #include "game/Player.h"
+#include "game/Seat.h"
 #include "gfx/RenderSettings.h"
 #include "items/Item.h"
 #include "menu/Menu.h"
@@ -355,6 +356,20 @@ TEST_F(Controllers, UnpluggedMidMatchWhatItHeldIsReleasedAndTheKeyboardStays) {
     EXPECT_EQ(shell.pads.playerOf(again.id), 0);
     setAxis(again, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     EXPECT_GT(rover(0).getTargetSpeed(), 0.0f);
+}
+
+// A computer's place takes no controller: the second one waits for a person.
+TEST_F(Controllers, AComputerGetsNoController) {
+    const char* rovers[] = {"data/rover_buggy.opt", "data/rover_buggy.opt"};
+    std::vector<Seat> seats(2);
+    seats[1].computer = true;
+    said([&] { startMatch(2, "data/level_dunes.opt", rovers, seats); });
+    ASSERT_EQ(shell.mode, AppMode::InMatch);
+    VirtualPad& first = plug("Pad A");
+    VirtualPad& second = plug("Pad B");
+    EXPECT_EQ(shell.pads.playerOf(first.id), 0);
+    EXPECT_EQ(shell.pads.playerOf(second.id), -1);
+    EXPECT_EQ(countOf(console, "controller for player 1"), 0);
 }
 
 // The match is over: presses are dropped, a stick is no button, a button's release goes
