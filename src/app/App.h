@@ -13,10 +13,16 @@
 // The two switches: a finished menu becomes a match in the same idle call (the match is
 // built before the menu goes); a match that is over drops presses, and the next release
 // ends it and opens a new menu with the render settings read afresh.
+//
+// Game controllers (GameControllers.h) are polled at the start of every idle call and act
+// beside the keyboard, never through it: a controller reaches its own player's controls in
+// a match and that player's left, right and action in the menu, and no global key. Once a
+// match is over, a controller button's release returns to the menu as a key release does.
 #pragma once
 
 #include "app/FrameClock.h"
 #include "app/KeyRepeat.h"
+#include "app/PadSeats.h"
 #include "game/Seat.h"
 #include "gfx/RenderSettings.h"
 
@@ -41,6 +47,8 @@ struct Shell {
     // X sends repeats of a held key as presses alone; the shell drops them (KeyRepeat.h).
     bool repeatsAsPresses = false;
     HeldKeys heldKeys;
+    // Whose game controller is which; its events go to onControllerEvent.
+    PadSeats pads;
 };
 
 // Never destroyed: the program ends with exit(), and the menu or match must not be torn
@@ -75,6 +83,14 @@ void returnToMenu();
 void stayInMenu();
 // The render settings read again, keeping the window size.
 void resetRenderSettings();
+
+// The controllers go to the players a person plays: the people of the menu's line-up or of
+// the match (computers get none). Run after every switch of the active object, so
+// that no event of the same poll reaches a player who is gone, and before every poll.
+bool isHumanPlayer(int player);
+void seatControllers();
+// A controller's press or release for the active object (the rules in the comment above).
+void onControllerEvent(const PadEvent& event);
 
 void onIdle();
 void onDisplay();

@@ -77,6 +77,9 @@ public:
     // headlight, before the view draws.
     void setUpView(int view) const;
     void keyEvent(const KeyEvent& event, bool pressed);
+    // Control `control` (0 forward ... 6 jump) of one player pressed or released by that
+    // player's game controller: what the player's key for it does, under the same rules.
+    void controlEvent(int player, int control, bool pressed);
     void toggleMusic();
     void toggleSounds();
     void toggleDisplayLists();

@@ -78,6 +78,11 @@ void Game::keyEvent(const KeyEvent& event, bool pressed) {
     for (const auto& player : players) player->keyEvent(event, pressed);
 }
 
+void Game::controlEvent(int player, int control, bool pressed) {
+    if (player < 0 || player >= playerCount || !players[static_cast<size_t>(player)]) return;
+    players[static_cast<size_t>(player)]->pressControl(control, pressed);
+}
+
 void Game::toggleMusic() {
     if (musicOn) {
         music.stop();

@@ -157,38 +157,72 @@ void Menu::keyEvent(const KeyEvent& event, bool pressed) {
     }
 }
 
+void Menu::controlEvent(int player, MenuKey key, bool pressed) {
+    if (!pressed || player < 0 || player >= playerCount || isComputer(player)) return;
+    switch (state) {
+        case Title:
+            if (countdown == 0) state = MapSelect;
+            break;
+        case MapSelect:
+            chooseMap(key);
+            if (state == RoverSelect) pickComputerRovers();
+            break;
+        case RoverSelect:
+            chooseRover(player, key);
+            finishWhenAllConfirmed();
+            break;
+        case Finished: music.stop(); break;
+    }
+}
+
+// The first of the player's three keys that the event matches.
+Menu::MenuKey Menu::keyOf(int player, const KeyEvent& event) const {
+    for (MenuKey key : {LeftKey, RightKey, ActionKey})
+        if (menuKeys[player][key].matches(event)) return key;
+    return OtherKey;
+}
+
 // The first two players and every person of the line-up are examined: two sharing a
 // key both act on it.
 void Menu::mapScreenKey(const KeyEvent& event) {
     if (lineUpKeys[0].matches(event)) selectLineUp(+1);
     else if (lineUpKeys[1].matches(event)) selectLineUp(-1);
-    for (int i = 0; i < std::max(kPlayerCount, kLineUps[lineUp].people); ++i) {
-        if (menuKeys[i][LeftKey].matches(event)) {
-            selectMap(-1);
-        } else if (menuKeys[i][RightKey].matches(event)) {
-            selectMap(+1);
-        } else if (menuKeys[i][ActionKey].matches(event) && mapList->getEntryCount() > 0) {
-            state = RoverSelect;
-        }
-    }
+    for (int i = 0; i < std::max(kPlayerCount, kLineUps[lineUp].people); ++i) chooseMap(keyOf(i, event));
     if (state == RoverSelect) pickComputerRovers();
 }
 
 void Menu::roverScreenKey(const KeyEvent& event) {
-    state = Finished;
-    for (int j = 0; j < playerCount; ++j) {
-        if (!confirmed[j]) {
-            if (menuKeys[j][LeftKey].matches(event)) {
-                selectRover(j, -1);
-            } else if (menuKeys[j][RightKey].matches(event)) {
-                selectRover(j, +1);
-            } else if (menuKeys[j][ActionKey].matches(event) && roverLists[j]->getEntryCount() > 0) {
-                confirmed[j] = true;
-            }
-        }
-        if (!confirmed[j]) state = RoverSelect;
+    for (int j = 0; j < playerCount; ++j) chooseRover(j, keyOf(j, event));
+    finishWhenAllConfirmed();
+}
+
+void Menu::chooseMap(MenuKey key) {
+    switch (key) {
+        case LeftKey: selectMap(-1); break;
+        case RightKey: selectMap(+1); break;
+        case ActionKey:
+            if (mapList->getEntryCount() > 0) state = RoverSelect;
+            break;
+        case OtherKey: break;
     }
-    if (state == Finished) music.stop();
+}
+
+// A confirmed player is no longer listened to.
+void Menu::chooseRover(int player, MenuKey key) {
+    if (confirmed[player]) return;
+    switch (key) {
+        case LeftKey: selectRover(player, -1); break;
+        case RightKey: selectRover(player, +1); break;
+        case ActionKey: confirmed[player] = roverLists[player]->getEntryCount() > 0; break;
+        case OtherKey: break;
+    }
+}
+
+void Menu::finishWhenAllConfirmed() {
+    for (int j = 0; j < playerCount; ++j)
+        if (!confirmed[j]) return;
+    state = Finished;
+    music.stop();
 }
 
 void Menu::reopenMapSelect() {

@@ -56,7 +56,8 @@ public:
     static const int kLineUpCount;
     static constexpr int kCountdown = 200;   // idle calls before the title takes a key
 
-    enum MenuKey { LeftKey = 0, RightKey = 1, ActionKey = 2 };
+    // OtherKey: a press that is none of a player's three; it leaves the title, nothing else.
+    enum MenuKey { LeftKey = 0, RightKey = 1, ActionKey = 2, OtherKey = 3 };
 
     // The clock source is the toolkit's clock; checks pass their own to control the turning.
     explicit Menu(RenderSettings& renderSettings,
@@ -67,6 +68,9 @@ public:
 
     void update();
     void keyEvent(const KeyEvent& event, bool pressed);
+    // One player's own left, right or action pressed or released, from that player's game
+    // controller rather than a key: it acts for that player alone, as the player's key would.
+    void controlEvent(int player, MenuKey key, bool pressed);
     // The match refused the chosen map: back to the choice of map, the rovers unconfirmed,
     // the music playing again.
     void reopenMapSelect();
@@ -123,6 +127,10 @@ private:
     void loadTextures();
     void mapScreenKey(const KeyEvent& event);
     void roverScreenKey(const KeyEvent& event);
+    MenuKey keyOf(int player, const KeyEvent& event) const;
+    void chooseMap(MenuKey key);
+    void chooseRover(int player, MenuKey key);
+    void finishWhenAllConfirmed();
     void selectMap(int step);
     void selectLineUp(int step);
     void pickComputerRovers();
@@ -143,7 +151,7 @@ private:
     int lineUp = 0;
     int keysRead = 0;   // players whose menu keys are read
     KeyEvent lineUpKeys[2];   // the first player's forward and backward
-    KeyEvent menuKeys[kMaxPlayers][3];
+    KeyEvent menuKeys[kMaxPlayers][3];  // left, right, action
     unsigned int textures[TextureCount] = {};
     float lightPosition[4] = {4, 4, 1, 0};
     float angle = 0;
