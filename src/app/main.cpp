@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/DataLocation.h"
 #include "app/DirectStart.h"
+#include "app/StartupTiming.h"
 #include "sound/Sound.h"
 
 #include <GL/freeglut.h>
@@ -28,11 +29,14 @@ int main(int argc, char** argv) {
     const DirectStart direct = takeDirectStart(argc, argv);
     enterDataHome();
     initWindow(&argc, argv);
+    timingPieceDone("window and GL context");
     registerCallbacks();
     shell.renderSettings.init();
     initGlew();
+    timingPieceDone("extensions");
     shell.mode = AppMode::InMenu;
     initSound();
+    timingPieceDone("sound system");
     if (direct.valid) {
         startDirectMatch(direct);
     } else {

@@ -7,6 +7,7 @@
 // and the space that held their bodies and geometry are gone.
 #include "game/Game.h"
 
+#include "app/StartupTiming.h"
 #include "assets/ResourceCache.h"
 #include "config/OptionFile.h"
 #include "game/Physics.h"
@@ -50,6 +51,7 @@ Game::~Game() {
 
 bool Game::setup(int count, const char* levelFile, const char* const roverFiles[], RenderSettings& settings) {
     initSound();
+    timingPieceDone("sound system");
     resourceCache = std::make_unique<ResourceCache>();
     renderSettings = &settings;
     playerCount = count;
@@ -59,6 +61,7 @@ bool Game::setup(int count, const char* levelFile, const char* const roverFiles[
     items.clear();
     createPhysics();
     terrain = std::make_unique<Terrain>(levelFile, *this);
+    timingPieceDone("map");
     if (!terrain->isUsable()) {
         std::printf("Map \"%s\" cannot be used; no match is started\n", levelFile ? levelFile : "");
         playerCount = 0;
@@ -67,11 +70,14 @@ bool Game::setup(int count, const char* levelFile, const char* const roverFiles[
     if (terrain->getMaxPlayerCount() < count) std::printf("to many players for this map\n");
     players.resize(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) addPlayer(i, roverFiles[i]);
+    timingPieceDone("rovers");
     rescue.setMap(*terrain);
     rescue.setPlayerCount(count);
     spawnItems();
+    timingPieceDone("items");
     music.load("data/drumloop.wav");
     toggleMusic();
+    timingPieceDone("drum loop");
     return true;
 }
 
