@@ -13,7 +13,8 @@
 // so a slow start can be taken apart without a profiler.
 #pragma once
 
-// Called after a piece of the start (window, extensions, sound, menu music, ...): prints
+// Called after a piece of the start (window, extensions, sound, menu music, each texture and
+// shader program by its file, the terrain's display list, ...): prints
 // the time since the previous timing line, or since the process started for the first.
 void timingPieceDone(const char* piece);
 
