@@ -148,4 +148,21 @@ FrameFigures measureFrame(int players, int frames, const std::string& picturePat
     return {median(wall), median(cpu), double(allocations) / frames, game.getParticles()->getCount(), game.getItemCount()};
 }
 
+double measureFrameFloor(int frames) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glutSwapBuffers();
+        glFinish();
+    }
+    std::vector<double> wall;
+    for (int i = 0; i < frames; ++i) {
+        const double start = monotonicMs();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glutSwapBuffers();
+        glFinish();
+        wall.push_back(monotonicMs() - start);
+    }
+    return median(wall);
+}
+
 }  // namespace bench

@@ -29,5 +29,8 @@ StepFigures measurePhysicsStep(int batches, int stepsPerBatch);
 // With picturePath, a frame after the warm-up is also written there as a binary
 // PPM (rows top first), to compare pictures before and after a drawing change.
 FrameFigures measureFrame(int players, int frames, const std::string& picturePath);
+// Median wall time of a clear and a swap of the empty window, finished: what no drawing
+// change can go under.
+double measureFrameFloor(int frames);
 
 }  // namespace bench

@@ -5,8 +5,8 @@
 //   rover-rumble-bench [--quick] [--only name,name] [--frames n] [--rss-seconds s]
 //                      [--save-frame file.ppm]
 //
-// In-process, on a 1024 x 768 window: physics_step_us, frame_ms, frame_ms_4p (and the
-// frame's CPU time and allocations). On the real game as a child process: startup_ms
+// In-process, on a 1024 x 768 window: physics_step_us, frame_floor_ms (clear and swap of the
+// empty window), frame_ms, frame_ms_4p (and the frame's CPU time and allocations). On the real game as a child process: startup_ms
 // (process start to the first menu frame), match_setup_ms (a match's start to its first
 // frame; --match goes through the same start as the menu's end) and match_rss_mb (peak
 // resident memory over a running match, 60 s; 10 s with --quick).
@@ -129,6 +129,10 @@ bool measureInProcess(const Options& options) {
         report({"physics_step_us", step.stepUs, "us", 200});
         report({"step_allocations", step.allocations, "count", 0});
         std::fprintf(stderr, "  %.0f live particles at the end of a batch (mean)\n", step.particles);
+    }
+    if (wanted(options, "frame_floor_ms")) {
+        progress("frame_floor_ms");
+        report({"frame_floor_ms", bench::measureFrameFloor(frames), "ms", 0});
     }
     if (wanted(options, "frame_ms")) {
         progress("frame_ms");
