@@ -17,6 +17,8 @@ struct StepFigures {
 struct FrameFigures {
     double frameMs;         // median wall time
     double cpuMs;           // median CPU time of the drawing thread
+    double processCpuMs;    // median CPU time of all threads: the rasteriser's work, which
+                            // the machine's load changes less than the wall time
     double allocations;     // per frame in the drawing (without the swap), mean
     int particles;          // live dust particles in the scene
     int items;              // items in play

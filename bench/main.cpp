@@ -140,6 +140,7 @@ bool measureInProcess(const Options& options) {
         std::fprintf(stderr, "  %d items in play, %d live particles\n", frame.items, frame.particles);
         report({"frame_ms", frame.frameMs, "ms", 25});
         report({"frame_cpu_ms", frame.cpuMs, "ms", 0});
+        report({"frame_all_cpu_ms", frame.processCpuMs, "ms", 0});
         report({"frame_allocations", frame.allocations, "count", 0});
     }
     if (wanted(options, "frame_ms_4p")) {
@@ -147,6 +148,7 @@ bool measureInProcess(const Options& options) {
         const bench::FrameFigures frame = bench::measureFrame(4, frames, "");
         report({"frame_ms_4p", frame.frameMs, "ms", 0});
         report({"frame_cpu_ms_4p", frame.cpuMs, "ms", 0});
+        report({"frame_all_cpu_ms_4p", frame.processCpuMs, "ms", 0});
     }
     return true;
 }
