@@ -350,7 +350,11 @@ void streamLoop() {
     }
 }
 
-// Without its thread (none could be made) a stream plays what was queued at its start.
+void stopStreamer();
+
+// Without its thread (none could be made) a stream plays what was queued at its start. The
+// game ends with exit() while the menu's song plays: the thread is ended before the static
+// objects go, since a running std::thread destroyed would abort the program.
 void startStreamer() {
     if (streamer.joinable()) {
         return;
@@ -359,7 +363,10 @@ void startStreamer() {
     try {
         streamer = std::thread(streamLoop);
     } catch (const std::system_error&) {
+        return;
     }
+    static const bool endedAtExit = std::atexit(stopStreamer) == 0;
+    (void)endedAtExit;
 }
 
 void stopStreamer() {
