@@ -56,7 +56,7 @@ void timingPieceDone(const char* piece) {
     const double now = nowMs();
     const double since = lastLineMs < 0 ? processStartMs() : lastLineMs;
     lastLineMs = now;
-    std::printf("timing: took %s %.3f ms\n", piece, now - since);
+    std::printf("timing piece: %s %.3f ms\n", piece, now - since);
     std::fflush(stdout);
 }
 

@@ -8,8 +8,9 @@
 // launcher that reads the same clock just before starting the game gets the start-up time
 // by subtraction. A frame counts once it is swapped and finished (glFinish).
 //
-// Between those, the pieces of a start say how long they took since the previous line:
-//   timing: took window 41.200 ms
+// Between those, the pieces of a start say how long they took since the previous line, with
+// a prefix of their own so that a reader of the stamps above never mistakes them:
+//   timing piece: window and GL context 41.200 ms
 // so a slow start can be taken apart without a profiler.
 #pragma once
 
