@@ -25,6 +25,12 @@ double threadCpuMs() {
     return toMs(now);
 }
 
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return toMs(now);
+}
+
 double median(std::vector<double> samples) {
     if (samples.empty()) return 0;
     const size_t middle = samples.size() / 2;

@@ -11,6 +11,8 @@ namespace bench {
 double monotonicMs();
 // CPU time of the calling thread in milliseconds.
 double threadCpuMs();
+// CPU time of the whole process, every thread (the rasteriser's too), in milliseconds.
+double processCpuMs();
 // The median of the samples (the mean of the middle two for an even count); 0 for none.
 double median(std::vector<double> samples);
 // The machine's load averages as /proc/loadavg gives them ("1.02 0.87 0.66").

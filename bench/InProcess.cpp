@@ -170,19 +170,39 @@ FrameFigures measureFrame(int players, int frames, const std::string& picturePat
     }
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> processCpu;
     long allocations = 0;
     CALLGRIND_TOGGLE_COLLECT;
     for (int i = 0; i < frames; ++i) {
         const double start = monotonicMs();
         const double cpuStart = threadCpuMs();
+        const double processStart = processCpuMs();
         allocations += allocationsDuring([&] { drawFrame(game); });
         glutSwapBuffers();
         glFinish();
         wall.push_back(monotonicMs() - start);
         cpu.push_back(threadCpuMs() - cpuStart);
+        processCpu.push_back(processCpuMs() - processStart);
     }
     CALLGRIND_TOGGLE_COLLECT;
-    return {median(wall), median(cpu), double(allocations) / frames, game.getParticles()->getCount(), game.getItemCount()};
+    return {median(wall), median(cpu), median(processCpu), double(allocations) / frames, game.getParticles()->getCount(), game.getItemCount()};
+}
+
+double measureFrameFloor(int frames) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glutSwapBuffers();
+        glFinish();
+    }
+    std::vector<double> wall;
+    for (int i = 0; i < frames; ++i) {
+        const double start = monotonicMs();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glutSwapBuffers();
+        glFinish();
+        wall.push_back(monotonicMs() - start);
+    }
+    return median(wall);
 }
 
 }  // namespace bench

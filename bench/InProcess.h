@@ -23,6 +23,8 @@ struct ComputerFigures {
 struct FrameFigures {
     double frameMs;         // median wall time
     double cpuMs;           // median CPU time of the drawing thread
+    double processCpuMs;    // median CPU time of all threads: the rasteriser's work, which
+                            // the machine's load changes less than the wall time
     double allocations;     // per frame in the drawing (without the swap), mean
     int particles;          // live dust particles in the scene
     int items;              // items in play
@@ -37,5 +39,8 @@ ComputerFigures measureComputerStep(int batches, int stepsPerBatch);
 // With picturePath, a frame after the warm-up is also written there as a binary
 // PPM (rows top first), to compare pictures before and after a drawing change.
 FrameFigures measureFrame(int players, int frames, const std::string& picturePath);
+// Median wall time of a clear and a swap of the empty window, finished: what no drawing
+// change can go under.
+double measureFrameFloor(int frames);
 
 }  // namespace bench

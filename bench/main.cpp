@@ -6,8 +6,9 @@
 //                      [--save-frame file.ppm]
 //
 // In-process, on a 1024 x 768 window: physics_step_us, ai_step_us (three computers
-// thinking for one step), frame_ms, frame_ms_4p (and the
-// frame's CPU time and allocations). On the real game as a child process: startup_ms
+// thinking for one step), frame_floor_ms (clear and swap of the empty window), frame_ms,
+// frame_ms_4p (and the frame's CPU time and allocations). On the real game as a child
+// process: startup_ms
 // (process start to the first menu frame), match_setup_ms (a match's start to its first
 // frame; --match goes through the same start as the menu's end) and match_rss_mb (peak
 // resident memory over a running match, 60 s; 10 s with --quick).
@@ -138,12 +139,17 @@ bool measureInProcess(const Options& options) {
         report({"ai_step_worst_us", ai.worstStepUs, "us", 0});
         report({"ai_allocations", ai.allocations, "count", 0});
     }
+    if (wanted(options, "frame_floor_ms")) {
+        progress("frame_floor_ms");
+        report({"frame_floor_ms", bench::measureFrameFloor(frames), "ms", 0});
+    }
     if (wanted(options, "frame_ms")) {
         progress("frame_ms");
         const bench::FrameFigures frame = bench::measureFrame(2, frames, options.picture);
         std::fprintf(stderr, "  %d items in play, %d live particles\n", frame.items, frame.particles);
         report({"frame_ms", frame.frameMs, "ms", 25});
         report({"frame_cpu_ms", frame.cpuMs, "ms", 0});
+        report({"frame_all_cpu_ms", frame.processCpuMs, "ms", 0});
         report({"frame_allocations", frame.allocations, "count", 0});
     }
     if (wanted(options, "frame_ms_4p")) {
@@ -151,6 +157,7 @@ bool measureInProcess(const Options& options) {
         const bench::FrameFigures frame = bench::measureFrame(4, frames, "");
         report({"frame_ms_4p", frame.frameMs, "ms", 0});
         report({"frame_cpu_ms_4p", frame.cpuMs, "ms", 0});
+        report({"frame_all_cpu_ms_4p", frame.processCpuMs, "ms", 0});
     }
     return true;
 }

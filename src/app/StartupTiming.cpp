@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -17,10 +18,31 @@ bool timingWanted() {
     return wanted;
 }
 
-void printStamp(const char* event) {
+double nowMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("timing: %s %.3f ms\n", event, static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The process's start on the same clock: field 22 of /proc/self/stat, in clock ticks.
+double processStartMs() {
+    FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat) return nowMs();
+    char text[1024] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    text[n] = 0;
+    const char* field = std::strrchr(text, ')');  // the program name may hold spaces
+    unsigned long long ticks = 0;
+    if (!field || std::sscanf(field + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &ticks) != 1) return nowMs();
+    return static_cast<double>(ticks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double lastLineMs = -1;
+
+void printStamp(const char* event) {
+    lastLineMs = nowMs();
+    std::printf("timing: %s %.3f ms\n", event, lastLineMs);
     std::fflush(stdout);
 }
 
@@ -28,6 +50,15 @@ bool menuFrameShown = false;
 bool matchFramePending = false;
 
 }  // namespace
+
+void timingPieceDone(const char* piece) {
+    if (!timingWanted()) return;
+    const double now = nowMs();
+    const double since = lastLineMs < 0 ? processStartMs() : lastLineMs;
+    lastLineMs = now;
+    std::printf("timing piece: %s %.3f ms\n", piece, now - since);
+    std::fflush(stdout);
+}
 
 void timingMatchStarts() {
     if (!timingWanted()) return;

@@ -5,6 +5,7 @@
 #include "app/DataLocation.h"
 #include "app/DirectStart.h"
 #include "app/GameControllers.h"
+#include "app/StartupTiming.h"
 #include "sound/Sound.h"
 
 #include <GL/freeglut.h>
@@ -29,11 +30,14 @@ int main(int argc, char** argv) {
     const DirectStart direct = takeDirectStart(argc, argv);
     enterDataHome();
     initWindow(&argc, argv);
+    timingPieceDone("window and GL context");
     registerCallbacks();
     shell.renderSettings.init();
     initGlew();
+    timingPieceDone("extensions");
     shell.mode = AppMode::InMenu;
     initSound();
+    timingPieceDone("sound system");
     if (direct.valid) {
         startDirectMatch(direct);
     } else {

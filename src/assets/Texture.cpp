@@ -1,5 +1,6 @@
 #include "assets/Texture.h"
 
+#include "app/StartupTiming.h"
 #include "assets/TgaImage.h"
 
 #include <GL/glew.h>
@@ -56,21 +57,37 @@ void createTexture(unsigned int& texture, int components, int width, int height,
 
 }  // namespace
 
+// True colour goes up as it was read (24-bit with alpha 1, as its RGBA copy would have it);
+// only the other kinds are widened to RGBA first.
 int loadTgaTexture(const char* path, unsigned int& texture) {
     TgaImage image;
-    unsigned char* rgba = nullptr;
-    if (path && image.load(path)) rgba = toRgba(image);
-    const int width = static_cast<int>(image.getWidth());
-    const int height = static_cast<int>(image.getHeight());
-    image.clear();
-    if (!rgba) {
+    if (!path || !image.load(path)) {
         std::printf("Texture %s not found!", path ? path : "");
         return 0;
     }
+    const int width = static_cast<int>(image.getWidth());
+    const int height = static_cast<int>(image.getHeight());
+    const bool trueColour = image.getData() && (image.getLayout() == TgaImage::Rgb || image.getLayout() == TgaImage::Rgba) &&
+                            (image.getBitsPerPixel() == 24 || image.getBitsPerPixel() == 32);
     unsigned int name = 0;
-    createTexture(name, 4, width, height, GL_RGBA, rgba);
-    std::free(rgba);
+    if (trueColour) {
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        createTexture(name, 4, width, height, image.getBitsPerPixel() == 32 ? GL_RGBA : GL_RGB, image.getData());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    } else {
+        unsigned char* rgba = toRgba(image);
+        image.clear();
+        if (!rgba) {
+            std::printf("Texture %s not found!", path);
+            return 0;
+        }
+        createTexture(name, 4, width, height, GL_RGBA, rgba);
+        std::free(rgba);
+    }
     texture = name;
+    timingPieceDone(path);
     return 1;
 }
 
@@ -95,5 +112,6 @@ int loadBmpTexture(const char* path, unsigned int& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     freeBmpImage(image);
     texture = name;
+    timingPieceDone(path);
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,22 @@ uint64_t leastPixelBytes(uint64_t pixelCount, uint32_t pixelSize, bool compresse
     if (!compressed) return pixelCount * pixelSize;
     uint64_t packets = (pixelCount + kMaxPacketPixels - 1) / kMaxPacketPixels;
     return packets * (1 + pixelSize);
+}
+
+// One pixel repeated `count` times; the common sizes get a fixed-size copy the compiler
+// can unroll.
+template <uint32_t size>
+void repeatPixel(unsigned char* at, uint64_t count) {
+    for (uint64_t i = 1; i < count; ++i) std::memcpy(at + i * size, at, size);
+}
+
+void repeatPixel(unsigned char* at, uint64_t count, uint32_t pixelSize) {
+    switch (pixelSize) {
+        case 4: repeatPixel<4>(at, count); break;
+        case 3: repeatPixel<3>(at, count); break;
+        case 2: repeatPixel<2>(at, count); break;
+        default: repeatPixel<1>(at, count); break;
+    }
 }
 
 }  // namespace
@@ -109,26 +127,37 @@ bool TgaImage::readPixels(std::ifstream& in, bool compressed) {
     return readRunLength(in);
 }
 
-// Packets run on across rows. A packet that reaches past the last pixel is cut there.
+// Packets run on across rows. A packet that reaches past the last pixel is cut there. The
+// rest of the file is read in one go and taken apart in memory: a read per packet cost more
+// than the decoding.
 bool TgaImage::readRunLength(std::ifstream& in) {
     const uint32_t pixelSize = bitsPerPixel / 8;
     const uint64_t pixelCount = uint64_t{width} * height;
+    std::vector<unsigned char> packed;
+    try {
+        packed.resize(static_cast<size_t>(bytesLeft(in)));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!readExactly(in, packed.data(), packed.size())) return false;
+    const unsigned char* next = packed.data();
+    const unsigned char* const end = next + packed.size();
     uint64_t counter = 0;
     while (counter < pixelCount) {
-        unsigned char packet = 0;
-        if (!readExactly(in, &packet, 1)) return false;
+        if (next == end) break;
+        const unsigned char packet = *next++;
         uint64_t n = (packet & 0x7F) + 1u;
         if (n > pixelCount - counter) n = pixelCount - counter;
         unsigned char* at = pixels + counter * pixelSize;
-        if (packet & 0x80) {
-            if (!readExactly(in, at, pixelSize)) return false;
-            for (uint64_t i = 1; i < n; ++i) std::memcpy(at + i * pixelSize, at, pixelSize);
-        } else if (!readExactly(in, at, n * pixelSize)) {
-            return false;
-        }
+        const uint64_t bytes = (packet & 0x80) ? pixelSize : n * pixelSize;
+        if (static_cast<uint64_t>(end - next) < bytes) break;
+        std::memcpy(at, next, bytes);
+        next += bytes;
+        if (packet & 0x80) repeatPixel(at, n, pixelSize);
         counter += n;
     }
-    return true;
+    if (counter < pixelCount) shortRead = true;
+    return !shortRead;
 }
 
 bool TgaImage::readExactly(std::ifstream& in, void* into, size_t count) {

@@ -8,6 +8,7 @@
 #include "game/Game.h"
 
 #include "ai/ComputerDriver.h"
+#include "app/StartupTiming.h"
 #include "assets/ResourceCache.h"
 #include "config/OptionFile.h"
 #include "game/Physics.h"
@@ -57,6 +58,7 @@ void Game::setSeats(const std::vector<Seat>& given, uint64_t seed) {
 
 bool Game::setup(int count, const char* levelFile, const char* const roverFiles[], RenderSettings& settings) {
     initSound();
+    timingPieceDone("sound system");
     resourceCache = std::make_unique<ResourceCache>();
     renderSettings = &settings;
     playerCount = count;
@@ -72,6 +74,7 @@ bool Game::setup(int count, const char* levelFile, const char* const roverFiles[
     items.clear();
     createPhysics();
     terrain = std::make_unique<Terrain>(levelFile, *this);
+    timingPieceDone("map");
     if (!terrain->isUsable()) {
         std::printf("Map \"%s\" cannot be used; no match is started\n", levelFile ? levelFile : "");
         playerCount = 0;
@@ -83,12 +86,15 @@ bool Game::setup(int count, const char* levelFile, const char* const roverFiles[
     int people = 0;
     for (int i = 0; i < count; ++i)
         addPlayer(i, roverFiles[i], seats[static_cast<size_t>(i)].computer ? -1 : people++);
+    timingPieceDone("rovers");
     rescue.setMap(*terrain);
     rescue.setPlayerCount(count);
     seatComputers();
     spawnItems();
+    timingPieceDone("items");
     music.load("data/drumloop.wav");
     toggleMusic();
+    timingPieceDone("drum loop");
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "gfx/Shader.h"
 
+#include "app/StartupTiming.h"
 #include "config/OptionFile.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ GLhandleARB loadShaderProgram(const char* fileName) {
     glAttachObjectARB(program, fragmentShader);
     glLinkProgramARB(program);
     printInfoLog(program);
+    timingPieceDone(fileName);
     return program;
 }
 

@@ -8,6 +8,7 @@
 #include "rover/Rover.h"
 #include "terrain/Terrain.h"
 
+#include "app/StartupTiming.h"
 #include "assets/Texture.h"
 
 #include <GL/glew.h>
@@ -70,6 +71,7 @@ Menu::Menu(RenderSettings& settings, FrameClock::ClockSource clockSource)
     music.load("data/Kantorelle.mp3");
     music.playLooped();
     music.setVolume(kMusicVolume);
+    timingPieceDone("menu music");
 
     mapList = std::make_unique<OptionFile>(kMapListFile);
     mapList->setReportMissing(true);
@@ -81,6 +83,7 @@ Menu::Menu(RenderSettings& settings, FrameClock::ClockSource clockSource)
         confirmed[i] = false;
     }
     reportEmptyList(*roverLists[0], kRoverListFile, "rovers");
+    timingPieceDone("rover previews");
 
     for (int j = 0; j < playerCount; ++j) readMenuKeys(j);
     keysRead = playerCount;
@@ -88,7 +91,9 @@ Menu::Menu(RenderSettings& settings, FrameClock::ClockSource clockSource)
 
     mapList->first();
     buildPreviewTerrain();
+    timingPieceDone("map preview");
     loadTextures();
+    timingPieceDone("menu pictures");
 }
 
 Menu::~Menu() {

@@ -1,5 +1,8 @@
 // OpenAL Soft and libsndfile behind the game's sound library. A channel is one OpenAL source
-// made at start; a sample is one OpenAL buffer.
+// made at start; a sample is one OpenAL buffer, or, for a long file such as the menu's song,
+// the file itself: it is decoded while it plays, a quarter second at a time, into a short
+// queue of buffers that a thread of this layer keeps filled. Decoding a song whole would hold
+// the start-up for a third of a second and keep megabytes of it in memory.
 //
 // Handles are plain non-negative integers: a channel handle is (generation << 8) | slot, a
 // sample handle is (session << 12) | index. Generations survive a close, sessions count the
@@ -12,10 +15,16 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace soundsystem {
@@ -32,11 +41,31 @@ constexpr uint32_t maxSession = (1u << (31 - indexBits)) - 1;
 constexpr int lowestFrequency = 100;
 constexpr int highestStep = 16;  // times the mixing rate; OpenAL Soft 1.19 caps its step at 255
 
+constexpr int streamBufferCount = 8;                    // queued ahead: two seconds
+constexpr int streamBuffersPerSecond = 4;
+constexpr auto streamRefillEvery = std::chrono::milliseconds(50);
+double streamAboveSeconds = 10;
+
 struct Sample {
     std::string fileName;
-    ALuint buffer;
+    ALuint buffer;  // 0 for a streamed sample
     int rate;
     bool loopsByItself;  // the file marks itself as a forward loop (a WAV sampler chunk)
+    bool streamed;
+};
+
+// A streamed sample playing on a channel. Guarded by streamLock: the refill thread and the
+// calls that start, stop or loop a channel all go through it.
+struct Stream {
+    SNDFILE* file = nullptr;
+    int channels = 0;
+    int rate = 0;
+    bool looping = false;
+    bool fileDone = false;  // read to its end and not looping: what is queued is the rest
+    bool finished = false;  // the rest has played, or the stream was ended
+    ALuint buffers[streamBufferCount] = {};
+    std::vector<float> chunk;
+    std::vector<short> frames;
 };
 
 struct Channel {
@@ -45,6 +74,7 @@ struct Channel {
     uint64_t startOrder = 0;
     int sampleRate = 0;
     bool looping = false;
+    std::unique_ptr<Stream> stream;
 };
 
 struct Decoded {
@@ -63,8 +93,26 @@ std::vector<Sample> samples;    // of the current session
 uint32_t session = 0;
 uint64_t startCounter = 0;
 
+std::mutex streamLock;
+std::condition_variable streamWake;
+std::thread streamer;
+bool streamerQuits = false;
+
 // ---------------------------------------------------------------------------------------
 // Handles
+
+bool streamSounds(const Channel& channel) {
+    if (!channel.stream) return false;
+    std::lock_guard<std::mutex> hold(streamLock);
+    return !channel.stream->finished;
+}
+
+// A stream whose queue ran dry on a busy machine is stopped for a moment, yet it sounds on.
+bool sounding(int slot) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(channels[slot].source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || streamSounds(channels[slot]);
+}
 
 uint32_t nextGeneration(uint32_t generation) {
     return generation >= maxGeneration ? 1 : generation + 1;
@@ -84,9 +132,7 @@ Channel* liveChannel(ChannelHandle handle) {
     if (slot >= channelCount || channels[slot].generation != generation) {
         return nullptr;
     }
-    ALint state = AL_STOPPED;
-    alGetSourcei(channels[slot].source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING ? &channels[slot] : nullptr;
+    return sounding(slot) ? &channels[slot] : nullptr;
 }
 
 const Sample* sampleOf(SampleHandle handle) {
@@ -167,6 +213,175 @@ bool isReadable(const char* fileName) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Streams
+
+sf_count_t framesPerStreamBuffer(int rate) { return std::max(1, rate / streamBuffersPerSecond); }
+
+// A long file that decodes: its rate and loop mark go into `out`, which then plays streamed.
+bool probeLongFile(const char* fileName, Sample& out) {
+    SF_INFO info{};
+    SNDFILE* file = openSoundFile(fileName, info);
+    if (!file) {
+        return false;
+    }
+    float first[2 * 64];
+    const bool isLong = static_cast<double>(info.frames) > streamAboveSeconds * info.samplerate &&
+                        sf_readf_float(file, first, 64) > 0;
+    SF_INSTRUMENT instrument{};
+    out.loopsByItself = sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE &&
+                        instrument.loop_count > 0 && instrument.loops[0].mode == SF_LOOP_FORWARD;
+    out.rate = info.samplerate;
+    sf_close(file);
+    return isLong;
+}
+
+// The next quarter second into one buffer, going round to the start of a looping file.
+// False when nothing is left to queue.
+bool fillStreamBuffer(Stream& stream, ALuint buffer) {
+    const sf_count_t wanted = framesPerStreamBuffer(stream.rate);
+    stream.frames.clear();
+    sf_count_t got = 0;
+    bool justRewound = false;
+    while (got < wanted && !stream.fileDone) {
+        const sf_count_t n = sf_readf_float(stream.file, stream.chunk.data(), wanted - got);
+        if (n > 0) {
+            for (sf_count_t i = 0; i < n * stream.channels; ++i) stream.frames.push_back(toShort(stream.chunk[static_cast<size_t>(i)]));
+            got += n;
+            justRewound = false;
+        } else if (!stream.looping || justRewound || sf_seek(stream.file, 0, SEEK_SET) < 0) {
+            stream.fileDone = true;
+        } else {
+            justRewound = true;
+        }
+    }
+    if (got == 0) {
+        return false;
+    }
+    const ALenum format = stream.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(buffer, format, stream.frames.data(), static_cast<ALsizei>(stream.frames.size() * sizeof(short)), stream.rate);
+    return true;
+}
+
+// Caller holds streamLock.
+void endStream(Channel& channel) {
+    if (!channel.stream) {
+        return;
+    }
+    alSourceStop(channel.source);
+    alSourcei(channel.source, AL_BUFFER, 0);
+    alDeleteBuffers(streamBufferCount, channel.stream->buffers);
+    if (channel.stream->file) {
+        sf_close(channel.stream->file);
+    }
+    channel.stream.reset();
+}
+
+// Caller holds streamLock; the source is stopped and holds no buffer.
+bool startStream(Channel& channel, const Sample& sample) {
+    auto stream = std::make_unique<Stream>();
+    SF_INFO info{};
+    stream->file = openSoundFile(sample.fileName.c_str(), info);
+    if (!stream->file) {
+        return false;
+    }
+    stream->channels = info.channels;
+    stream->rate = info.samplerate;
+    stream->looping = sample.loopsByItself;
+    const size_t values = static_cast<size_t>(framesPerStreamBuffer(stream->rate)) * static_cast<size_t>(stream->channels);
+    stream->chunk.resize(values);
+    stream->frames.reserve(values);
+    alGenBuffers(streamBufferCount, stream->buffers);
+    channel.stream = std::move(stream);
+    int queued = 0;
+    for (ALuint buffer : channel.stream->buffers) {
+        if (fillStreamBuffer(*channel.stream, buffer)) {
+            alSourceQueueBuffers(channel.source, 1, &buffer);
+            ++queued;
+        }
+    }
+    if (queued == 0) {
+        endStream(channel);
+        return false;
+    }
+    return true;
+}
+
+// Played buffers go back into the queue with what follows. A queue that ran dry on a busy
+// machine starts again; one that played out to the file's end finishes the stream.
+void refillStream(Channel& channel) {
+    Stream& stream = *channel.stream;
+    if (stream.finished) {
+        return;
+    }
+    ALint processed = 0;
+    alGetSourcei(channel.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(channel.source, 1, &buffer);
+        if (fillStreamBuffer(stream, buffer)) {
+            alSourceQueueBuffers(channel.source, 1, &buffer);
+        }
+    }
+    ALint state = AL_STOPPED;
+    ALint queued = 0;
+    alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+    alGetSourcei(channel.source, AL_BUFFERS_QUEUED, &queued);
+    if (state == AL_PLAYING) {
+        return;
+    }
+    if (queued > 0) {
+        alSourcePlay(channel.source);
+    } else {
+        stream.finished = true;
+        sf_close(stream.file);
+        stream.file = nullptr;
+    }
+}
+
+void streamLoop() {
+    std::unique_lock<std::mutex> hold(streamLock);
+    while (!streamerQuits) {
+        for (int slot = 0; slot < channelCount; ++slot) {
+            if (channels[slot].stream) {
+                refillStream(channels[slot]);
+            }
+        }
+        streamWake.wait_for(hold, streamRefillEvery);
+    }
+}
+
+void stopStreamer();
+
+// Without its thread (none could be made) a stream plays what was queued at its start. The
+// game ends with exit() while the menu's song plays: the thread is ended before the static
+// objects go, since a running std::thread destroyed would abort the program.
+void startStreamer() {
+    if (streamer.joinable()) {
+        return;
+    }
+    streamerQuits = false;
+    try {
+        streamer = std::thread(streamLoop);
+    } catch (const std::system_error&) {
+        return;
+    }
+    static const bool endedAtExit = std::atexit(stopStreamer) == 0;
+    (void)endedAtExit;
+}
+
+void stopStreamer() {
+    if (!streamer.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(streamLock);
+        streamerQuits = true;
+    }
+    streamWake.notify_all();
+    streamer.join();
+}
+
+// ---------------------------------------------------------------------------------------
 // Device
 
 // With no sound card, ALSA writes a page of configuration errors to stderr while OpenAL
@@ -240,8 +455,10 @@ bool makeSources(int count) {
 }
 
 void releaseSources() {
+    stopStreamer();
     for (int slot = 0; slot < channelCount; ++slot) {
         Channel& channel = channels[slot];
+        endStream(channel);
         alSourceStop(channel.source);
         alSourcei(channel.source, AL_BUFFER, 0);
         alDeleteSources(1, &channel.source);
@@ -253,7 +470,7 @@ void releaseSources() {
 
 void releaseSamples() {
     for (Sample& sample : samples) {
-        alDeleteBuffers(1, &sample.buffer);
+        if (!sample.streamed) alDeleteBuffers(1, &sample.buffer);
     }
     samples.clear();
 }
@@ -265,9 +482,7 @@ void releaseSamples() {
 int pickChannel() {
     int oldest = -1;
     for (int slot = 0; slot < channelCount; ++slot) {
-        ALint state = AL_STOPPED;
-        alGetSourcei(channels[slot].source, AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) {
+        if (!sounding(slot)) {
             return slot;
         }
         if (!channels[slot].looping &&
@@ -292,7 +507,15 @@ SampleHandle addSample(const char* fileName, const Decoded& decoded) {
         alDeleteBuffers(1, &buffer);
         return noSample;
     }
-    samples.push_back(Sample{fileName, buffer, decoded.rate, decoded.loopsByItself});
+    samples.push_back(Sample{fileName, buffer, decoded.rate, decoded.loopsByItself, false});
+    return static_cast<SampleHandle>((session << indexBits) | (samples.size() - 1));
+}
+
+SampleHandle addStreamedSample(Sample sample) {
+    if (static_cast<int>(samples.size()) >= maxSamples) {
+        return noSample;
+    }
+    samples.push_back(std::move(sample));
     return static_cast<SampleHandle>((session << indexBits) | (samples.size() - 1));
 }
 
@@ -329,6 +552,8 @@ void shutdown() {
 
 bool isRunning() { return device != nullptr; }
 
+void streamFilesLongerThan(double seconds) { streamAboveSeconds = seconds; }
+
 SampleHandle loadSample(const char* fileName) {
     if (!fileName) {
         return noSample;
@@ -340,6 +565,10 @@ SampleHandle loadSample(const char* fileName) {
         if (samples[index].fileName == fileName) {
             return static_cast<SampleHandle>((session << indexBits) | index);
         }
+    }
+    Sample streamed{fileName, 0, 0, false, true};
+    if (probeLongFile(fileName, streamed)) {
+        return addStreamedSample(streamed);
     }
     Decoded decoded;
     if (!decode(fileName, decoded)) {
@@ -355,12 +584,28 @@ ChannelHandle play(SampleHandle handle) {
         return noChannel;
     }
     Channel& channel = channels[slot];
-    alSourceStop(channel.source);
-    alSourcei(channel.source, AL_BUFFER, static_cast<ALint>(sample->buffer));
-    alSourcei(channel.source, AL_LOOPING, sample->loopsByItself ? AL_TRUE : AL_FALSE);
-    alSourcef(channel.source, AL_GAIN, 1.0f);
-    alSourcef(channel.source, AL_PITCH, 1.0f);
-    alSourcePlay(channel.source);
+    {
+        std::lock_guard<std::mutex> hold(streamLock);
+        endStream(channel);
+        alSourceStop(channel.source);
+        if (sample->streamed) {
+            alSourcei(channel.source, AL_BUFFER, 0);
+            if (!startStream(channel, *sample)) {
+                channel.generation = nextGeneration(channel.generation);
+                return noChannel;
+            }
+        } else {
+            alSourcei(channel.source, AL_BUFFER, static_cast<ALint>(sample->buffer));
+        }
+        // A stream loops by going round in its file, never through the source.
+        alSourcei(channel.source, AL_LOOPING, sample->loopsByItself && !sample->streamed ? AL_TRUE : AL_FALSE);
+        alSourcef(channel.source, AL_GAIN, 1.0f);
+        alSourcef(channel.source, AL_PITCH, 1.0f);
+        alSourcePlay(channel.source);
+    }
+    if (sample->streamed) {
+        startStreamer();
+    }
     channel.generation = nextGeneration(channel.generation);
     channel.startOrder = ++startCounter;
     channel.sampleRate = sample->rate;
@@ -373,8 +618,17 @@ bool loopForward(ChannelHandle handle) {
     if (!channel) {
         return false;
     }
-    alSourcei(channel->source, AL_LOOPING, AL_TRUE);
     channel->looping = true;
+    if (channel->stream) {
+        std::lock_guard<std::mutex> hold(streamLock);
+        Stream& stream = *channel->stream;
+        stream.looping = true;
+        if (stream.fileDone && stream.file && sf_seek(stream.file, 0, SEEK_SET) >= 0) {
+            stream.fileDone = false;
+        }
+        return true;
+    }
+    alSourcei(channel->source, AL_LOOPING, AL_TRUE);
     return true;
 }
 
@@ -382,6 +636,10 @@ bool stop(ChannelHandle handle) {
     Channel* channel = liveChannel(handle);
     if (!channel) {
         return false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(streamLock);
+        endStream(*channel);
     }
     alSourceStop(channel->source);
     channel->generation = nextGeneration(channel->generation);

@@ -1,6 +1,8 @@
 // The game's sound library: a fixed set of mixing channels over OpenAL Soft, and samples
-// decoded whole by libsndfile (WAV, MP3, mono or stereo, kept as 16-bit). Every sample is 2D:
-// it plays centred, whatever the listener does.
+// decoded whole by libsndfile (WAV, MP3, mono or stereo, kept as 16-bit). A file longer than
+// ten seconds (a song) is not decoded whole but streamed from the file while it plays, by a
+// thread of this layer; it behaves as any other sample. Every sample is 2D: it plays
+// centred, whatever the listener does.
 //
 // The rule that matters: a channel handle names one start of one sound. It carries the
 // channel's generation, which moves on whenever the channel is stopped, started again or the
@@ -34,6 +36,9 @@ void shutdown();
 bool isRunning();
 
 SampleHandle loadSample(const char* fileName);
+// Files longer than this many seconds (10 unless changed) are streamed; for tests. Samples
+// already loaded keep their way.
+void streamFilesLongerThan(double seconds);
 
 // Starts the sample on a free channel, at full volume and its own rate, not looping. With
 // every channel busy, the oldest sound that does not loop makes way; when all of them loop

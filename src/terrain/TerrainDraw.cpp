@@ -4,6 +4,7 @@
 // multiplies the first. The two triangles that join row pairs face downwards and are culled.
 #include "terrain/Terrain.h"
 
+#include "app/StartupTiming.h"
 #include "assets/Texture.h"
 #include "game/Game.h"
 #include "gfx/RenderSettings.h"
@@ -51,6 +52,7 @@ void Terrain::makeDrawing() {
     glNewList(displayList, GL_COMPILE);
     emitMesh();
     glEndList();
+    timingPieceDone("terrain list");
 }
 
 void Terrain::emitMesh() {

@@ -2,6 +2,7 @@
 // checks look at what came out.
 #include "Heard.h"
 #include "sound/Sound.h"
+#include "sound/SoundSystem.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,60 @@ TEST_F(SoundHeard, LoopKeepsSoundingUntilStop) {
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
     EXPECT_NEAR(heard[0].length(), looped, lengthTolerance) << "a 0.1 s sample looped";
     EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01);
+}
+
+// Long files play from the file while they sound, a quarter second at a time; here every
+// file over half a second does. What is heard must be the whole file, its loop and its stop,
+// also past the first two seconds that are queued at the start.
+struct StreamCase {
+    const char* what;
+    const char* name;
+    int format;
+    double fileSeconds;
+    bool looped;
+    int stopAfterMs;  // 0: not stopped, it plays out
+};
+
+TEST_F(SoundHeard, StreamedFileSoundsWholeLoopsAndStops) {
+    const StreamCase cases[] = {
+        {"WAV played out", "out.wav", wav16, 3.0, false, 0},
+        {"MP3 played out", "out.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2.5, false, 0},
+        {"WAV looped round three times", "loop.wav", wav16, 0.8, true, 2600},
+        {"MP3 looped", "loop.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.8, true, 1800},
+        {"WAV stopped early", "stop.wav", wav16, 3.0, false, 400},
+    };
+    struct StreamShortFiles {
+        StreamShortFiles() { soundsystem::streamFilesLongerThan(0.5); }
+        ~StreamShortFiles() { soundsystem::streamFilesLongerThan(10); }
+    } streamShortFiles;
+    for (const StreamCase& c : cases) {
+        heard::writeTone(dir.file(c.name), c.format, 22050, 1, 441.0, c.fileSeconds);
+        double played = c.fileSeconds;
+        bool soundingAtEnd = true;
+        const std::vector<Stretch> heard = hear([&] {
+            Sound sound;
+            sound.load(dir.file(c.name).c_str());
+            const double start = watch.seconds();
+            if (c.looped)
+                sound.playLooped();
+            else
+                sound.play();
+            if (c.stopAfterMs > 0) {
+                pause(c.stopAfterMs);
+                soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
+                sound.stop();
+                played = watch.seconds() - start;
+            } else {
+                pause(static_cast<int>(c.fileSeconds * 1000) + 400);
+                soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
+            }
+            pause(200);
+        }).stretches();
+        ASSERT_EQ(heard.size(), 1u) << c.what << ": " << describe(heard);
+        EXPECT_NEAR(heard[0].length(), played, lengthTolerance + 0.1) << c.what;  // MP3 adds padding
+        EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01) << c.what;
+        EXPECT_EQ(soundingAtEnd, c.stopAfterMs > 0) << c.what << ": sounding until stopped, over once played out";
+    }
 }
 
 // The match music is started with a plain play; the file itself asks to repeat.
