@@ -1,5 +1,6 @@
 #include "assets/Texture.h"
 
+#include "app/ConsoleTexts.h"
 #include "assets/TgaImage.h"
 
 #include <GL/glew.h>
@@ -64,7 +65,7 @@ int loadTgaTexture(const char* path, unsigned int& texture) {
     const int height = static_cast<int>(image.getHeight());
     image.clear();
     if (!rgba) {
-        std::printf("Texture %s not found!", path ? path : "");
+        std::printf(console::kTextureNotFound, path ? path : "");
         return 0;
     }
     unsigned int name = 0;
