@@ -21,10 +21,6 @@
 
 namespace gametest {
 
-// Without a sound card OpenAL Soft needs its null output, chosen before its first call.
-// (The test registration means to set it, but its list of variables loses all but the first.)
-inline const bool nullSoundOutput = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
-
 // Grid coordinates on a 15 x 15-tile map of side 32 (2 world units a tile), flat at height
 // 0 (hightfactor 0.5): column 8, row 8 is the middle.
 struct Point {
