@@ -51,17 +51,10 @@ void writeTone(const std::string& path) {
     sf_close(file);
 }
 
-class Collide : public testing::Test {
+class Collide : public SettledMatchTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::ensureGlContext());
-        match = std::make_unique<ItemMatch>();
-        match->step(60);  // the rovers settle on the ground
-    }
-
     Point chassis(int i) { return positionOf(match->rover(i).getChassisBody()); }
 
-    std::unique_ptr<ItemMatch> match;
 };
 
 }  // namespace
