@@ -7,6 +7,7 @@
 #include "game/Player.h"
 #include "gfx/RenderSettings.h"
 #include "rover/Rover.h"
+#include "support/Console.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 #include "terrain/Terrain.h"
@@ -64,10 +65,8 @@ protected:
     std::unique_ptr<Game> setUp(int players, const std::string& level, const char* const* rovers = kRovers,
                                 std::string* output = nullptr) {
         auto game = std::make_unique<Game>();
-        ::testing::internal::CaptureStdout();
-        game->setup(players, level.c_str(), rovers, settings);
-        std::fflush(stdout);
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string printed =
+            testsupport::printedBy([&] { game->setup(players, level.c_str(), rovers, settings); });
         if (output) *output = printed;
         return game;
     }

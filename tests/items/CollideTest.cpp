@@ -5,6 +5,7 @@
 
 #include "items/BallItem.h"
 #include "sound/SoundSystem.h"
+#include "support/Console.h"
 #include "support/GlContext.h"
 #include "support/ScopedWorkingDir.h"
 
@@ -20,10 +21,7 @@ using namespace itemtest;
 namespace {
 
 std::string capture(ItemMatch& match, int steps) {
-    testing::internal::CaptureStdout();
-    match.step(steps);
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::printedBy([&] { match.step(steps); });
 }
 
 float distance(Point a, Point b) {
