@@ -5,6 +5,7 @@
 #include "Figures.h"
 #include "common/GlWindow.h"
 
+#include "ai/ComputerDriver.h"
 #include "gfx/RenderSettings.h"
 #include "particles/ParticleSystem.h"
 
@@ -18,8 +19,10 @@
 #define CALLGRIND_TOGGLE_COLLECT
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -104,6 +107,40 @@ StepFigures measurePhysicsStep(int batches, int stepsPerBatch) {
     }
     const double steps = double(batches) * stepsPerBatch;
     return {median(perStep), double(allocations) / steps, particles / batches};
+}
+
+// The match's players are all people to it; the bench's own drivers press the keys of
+// players 1 to 3 before each step, so only their thinking lies between the clock readings.
+ComputerFigures measureComputerStep(int batches, int stepsPerBatch) {
+    RenderSettings settings;
+    prepareSettings(settings);
+    BenchMatch match(4, settings);
+    Game& game = match.getGame();
+    std::vector<std::unique_ptr<ComputerDriver>> drivers;
+    for (int p = 1; p < 4; ++p)
+        drivers.push_back(std::make_unique<ComputerDriver>(game, p, ComputerLevel::Normal, 7 + static_cast<uint64_t>(p)));
+    for (int i = 0; i < kWarmUpSteps; ++i) {
+        for (auto& driver : drivers) driver->think();
+        game.update();
+    }
+    std::vector<double> perStep;
+    double worst = 0;
+    long allocations = 0;
+    for (int b = 0; b < batches; ++b) {
+        double thinking = 0;
+        for (int i = 0; i < stepsPerBatch; ++i) {
+            const double start = monotonicMs();
+            allocations += allocationsDuring([&] {
+                for (auto& driver : drivers) driver->think();
+            });
+            const double took = monotonicMs() - start;
+            thinking += took;
+            worst = std::max(worst, took);
+            game.update();
+        }
+        perStep.push_back(thinking * 1000 / stepsPerBatch);
+    }
+    return {median(perStep), worst * 1000, double(allocations) / (double(batches) * stepsPerBatch)};
 }
 
 FrameFigures measureFrame(int players, int frames, const std::string& picturePath) {

@@ -14,6 +14,12 @@ struct StepFigures {
     double particles;       // live particles at the end of a batch, mean
 };
 
+struct ComputerFigures {
+    double stepUs;        // three normal computers thinking for one step, median of batches
+    double worstStepUs;   // the slowest single step (a way searched anew)
+    double allocations;   // per step, mean
+};
+
 struct FrameFigures {
     double frameMs;         // median wall time
     double cpuMs;           // median CPU time of the drawing thread
@@ -26,6 +32,8 @@ struct FrameFigures {
 bool openBenchWindow();
 
 StepFigures measurePhysicsStep(int batches, int stepsPerBatch);
+// Three computer drivers in the four-player scene, driving as in a match.
+ComputerFigures measureComputerStep(int batches, int stepsPerBatch);
 // With picturePath, a frame after the warm-up is also written there as a binary
 // PPM (rows top first), to compare pictures before and after a drawing change.
 FrameFigures measureFrame(int players, int frames, const std::string& picturePath);

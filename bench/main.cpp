@@ -5,7 +5,8 @@
 //   rover-rumble-bench [--quick] [--only name,name] [--frames n] [--rss-seconds s]
 //                      [--save-frame file.ppm]
 //
-// In-process, on a 1024 x 768 window: physics_step_us, frame_ms, frame_ms_4p (and the
+// In-process, on a 1024 x 768 window: physics_step_us, ai_step_us (three computers
+// thinking for one step), frame_ms, frame_ms_4p (and the
 // frame's CPU time and allocations). On the real game as a child process: startup_ms
 // (process start to the first menu frame), match_setup_ms (a match's start to its first
 // frame; --match goes through the same start as the menu's end) and match_rss_mb (peak
@@ -129,6 +130,13 @@ bool measureInProcess(const Options& options) {
         report({"physics_step_us", step.stepUs, "us", 200});
         report({"step_allocations", step.allocations, "count", 0});
         std::fprintf(stderr, "  %.0f live particles at the end of a batch (mean)\n", step.particles);
+    }
+    if (wanted(options, "ai_step_us")) {
+        progress("ai_step_us");
+        const bench::ComputerFigures ai = bench::measureComputerStep(options.quick ? 15 : 41, 25);
+        report({"ai_step_us", ai.stepUs, "us", 20});
+        report({"ai_step_worst_us", ai.worstStepUs, "us", 0});
+        report({"ai_allocations", ai.allocations, "count", 0});
     }
     if (wanted(options, "frame_ms")) {
         progress("frame_ms");

@@ -3,6 +3,7 @@
 #include "app/App.h"
 
 #include "app/ConsoleTexts.h"
+#include "app/GameControllers.h"
 #include "app/GlErrorReport.h"
 #include "app/KeyEvent.h"
 #include "app/StartupTiming.h"
@@ -14,10 +15,11 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-Shell::Shell() = default;
+Shell::Shell() : pads(&onControllerEvent) {}
 Shell::~Shell() = default;
 
 Shell& shell = *new Shell();
@@ -73,6 +75,15 @@ bool inMatch() { return shell.mode == AppMode::InMatch; }
 KeyEvent characterKey(unsigned char key) { return KeyEvent(static_cast<char>(key)); }
 KeyEvent specialKey(int key) { return KeyEvent(static_cast<int32_t>(key)); }
 
+Menu::MenuKey menuKeyOf(int control) {
+    switch (control) {
+        case PadControls::Left: return Menu::LeftKey;
+        case PadControls::Right: return Menu::RightKey;
+        case PadControls::Item: return Menu::ActionKey;
+        default: return Menu::OtherKey;
+    }
+}
+
 }  // namespace
 
 void initWindow(int* argc, char** argv) {
@@ -119,11 +130,15 @@ void reportGlslSupport(bool available) {
 void openMenu() {
     shell.mode = AppMode::InMenu;
     shell.menu = std::make_unique<Menu>(shell.renderSettings);
+    seatControllers();
 }
 
-bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]) {
+bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[],
+                const std::vector<Seat>& seats) {
     timingMatchStarts();
     shell.game = std::make_unique<Game>();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    shell.game->setSeats(seats, static_cast<uint64_t>(now));
     if (!shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings)) {
         stayInMenu();
         return false;
@@ -133,6 +148,7 @@ bool startMatch(int playerCount, const char* levelFile, const char* const roverF
     shell.game->setFrameClock(&shell.frameClock);
     shell.frameClock.reset();
     shell.menu.reset();
+    seatControllers();
     return true;
 }
 
@@ -146,6 +162,7 @@ void stayInMenu() {
     } else {
         openMenu();
     }
+    seatControllers();
 }
 
 // `init` puts the window size back to its default; the window keeps its size, so the
@@ -161,9 +178,9 @@ void resetRenderSettings() {
 void startMatchFromMenu() {
     const Menu& menu = *shell.menu;
     const int count = menu.getPlayerCount();
-    const char* roverFiles[Menu::kPlayerCount];
+    const char* roverFiles[Menu::kMaxPlayers];
     for (int i = 0; i < count; ++i) roverFiles[i] = menu.getRoverFile(i);
-    startMatch(count, menu.getMapFile(), roverFiles);
+    startMatch(count, menu.getMapFile(), roverFiles, menu.getSeats());
 }
 
 void returnToMenu() {
@@ -171,9 +188,43 @@ void returnToMenu() {
     shell.game.reset();
     resetRenderSettings();
     shell.menu = std::make_unique<Menu>(shell.renderSettings);
+    seatControllers();
+}
+
+bool isHumanPlayer(int player) {
+    if (shell.mode == AppMode::InMatch)
+        return shell.game && player < shell.game->getPlayerCount() && !shell.game->isComputer(player);
+    return shell.menu && player < shell.menu->getPlayerCount() && !shell.menu->isComputer(player);
+}
+
+void seatControllers() {
+    PadSeats::Humans humans{};
+    for (int i = 0; i < PadSeats::kMaxPlayers; ++i) humans[static_cast<size_t>(i)] = isHumanPlayer(i);
+    shell.pads.setHumans(humans);
+}
+
+// The menu hears presses straight from a button, stick or trigger; a control pressed again
+// for a rover (PadEvent::StillHeld) and the releases of an unplugged controller are the
+// match's alone.
+void onControllerEvent(const PadEvent& event) {
+    switch (shell.mode) {
+        case AppMode::InMenu:
+            if (event.cause == PadEvent::Button || event.cause == PadEvent::Axis)
+                shell.menu->controlEvent(event.player, menuKeyOf(event.control), event.pressed);
+            break;
+        case AppMode::InMatch:
+            if (!shell.game->isOver()) {
+                if (event.control >= 0) shell.game->controlEvent(event.player, event.control, event.pressed);
+            } else if (!event.pressed && event.cause == PadEvent::Button) {
+                returnToMenu();
+            }
+            break;
+    }
 }
 
 void onIdle() {
+    seatControllers();
+    pollControllers(shell.pads);
     switch (shell.mode) {
         case AppMode::InMatch:
             shell.frameClock.tick();

@@ -13,13 +13,21 @@
 // The two switches: a finished menu becomes a match in the same idle call (the match is
 // built before the menu goes); a match that is over drops presses, and the next release
 // ends it and opens a new menu with the render settings read afresh.
+//
+// Game controllers (GameControllers.h) are polled at the start of every idle call and act
+// beside the keyboard, never through it: a controller reaches its own player's controls in
+// a match and that player's left, right and action in the menu, and no global key. Once a
+// match is over, a controller button's release returns to the menu as a key release does.
 #pragma once
 
 #include "app/FrameClock.h"
 #include "app/KeyRepeat.h"
+#include "app/PadSeats.h"
+#include "game/Seat.h"
 #include "gfx/RenderSettings.h"
 
 #include <memory>
+#include <vector>
 
 class Game;
 class Menu;
@@ -39,6 +47,8 @@ struct Shell {
     // X sends repeats of a held key as presses alone; the shell drops them (KeyRepeat.h).
     bool repeatsAsPresses = false;
     HeldKeys heldKeys;
+    // Whose game controller is which; its events go to onControllerEvent.
+    PadSeats pads;
 };
 
 // Never destroyed: the program ends with exit(), and the menu or match must not be torn
@@ -60,8 +70,10 @@ void openMenu();
 // ("realtime"), hands it the shell's clock and resets that, then lets the menu go (if
 // there is one). A map the match refuses leaves no match: the
 // menu stays, back at the choice of map (a menu is opened if there was none), and the
-// result is false.
-bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[]);
+// result is false. Without seats every player is a person; computers draw their chances
+// from a seed taken from the clock, so no two matches against them play alike.
+bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[],
+                const std::vector<Seat>& seats = {});
 // The menu is Finished: the match from its answers.
 void startMatchFromMenu();
 // The match is over and a key was released: the match goes, the render settings are read
@@ -71,6 +83,14 @@ void returnToMenu();
 void stayInMenu();
 // The render settings read again, keeping the window size.
 void resetRenderSettings();
+
+// The controllers go to the players a person plays: the people of the menu's line-up or of
+// the match (computers get none). Run after every switch of the active object, so
+// that no event of the same poll reaches a player who is gone, and before every poll.
+bool isHumanPlayer(int player);
+void seatControllers();
+// A controller's press or release for the active object (the rules in the comment above).
+void onControllerEvent(const PadEvent& event);
 
 void onIdle();
 void onDisplay();

@@ -1,6 +1,8 @@
 // Starting straight into a match, for trying maps and rovers and for tests:
 //   rover-rumble --match <level file> <rover file> [<rover file> ...]
-// with one to four rover files, one per player in player order. The option and its file
+// with one to four rover files, one per player in player order. A rover file prefixed with
+// "cpu:" is driven by the computer ("cpu-easy:", "cpu-normal:", "cpu-hard:" pick its level;
+// "cpu:" is normal); any other prefix starting with "cpu" is a malformed request. The option and its file
 // names are taken out of the argument list before the toolkit sees it. After that match
 // the game goes on to the menu as after any other.
 //
@@ -8,6 +10,8 @@
 // any other name is looked up from the game's data home, like the names in data/maps.opt.
 // A malformed request is reported and the game starts with the menu.
 #pragma once
+
+#include "game/Seat.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@ struct DirectStart {
     bool valid = false;       // a level file and 1 to 4 rover files
     std::string levelFile;
     std::vector<std::string> roverFiles;
+    std::vector<Seat> seats;  // one per rover file: a person, or a computer of some level
 };
 
 constexpr int kMaxDirectStartRovers = 4;

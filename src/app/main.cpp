@@ -1,9 +1,10 @@
 // Program entry: find the data, open the window, install the callbacks, prepare the
-// graphics context, start the sound system and open the menu (or, with --match, a match),
-// then hand control to the toolkit's event loop for good.
+// graphics context, start the sound system, open the menu (or, with --match, a match) and
+// the game controllers, then hand control to the toolkit's event loop for good.
 #include "app/App.h"
 #include "app/DataLocation.h"
 #include "app/DirectStart.h"
+#include "app/GameControllers.h"
 #include "sound/Sound.h"
 
 #include <GL/freeglut.h>
@@ -16,7 +17,7 @@ namespace {
 void startDirectMatch(const DirectStart& start) {
     std::vector<const char*> roverFiles;
     for (const std::string& file : start.roverFiles) roverFiles.push_back(file.c_str());
-    startMatch(static_cast<int>(roverFiles.size()), start.levelFile.c_str(), roverFiles.data());
+    startMatch(static_cast<int>(roverFiles.size()), start.levelFile.c_str(), roverFiles.data(), start.seats);
 }
 
 }  // namespace
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     } else {
         openMenu();
     }
+    startControllers(shell.pads);
 
     glutMainLoop();
     closeSound();

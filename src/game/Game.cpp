@@ -7,6 +7,7 @@
 // and the space that held their bodies and geometry are gone.
 #include "game/Game.h"
 
+#include "ai/ComputerDriver.h"
 #include "app/ConsoleTexts.h"
 #include "assets/ResourceCache.h"
 #include "config/OptionFile.h"
@@ -42,6 +43,7 @@ Game::~Game() {
     flushDiscarded();
     if (space) dSpaceDestroy(space);
     if (world) dWorldDestroy(world);
+    computers.clear();
     resourceCache.reset();
     terrain.reset();
     for (auto& player : players) player.reset();
@@ -50,12 +52,23 @@ Game::~Game() {
     ownedItems.clear();
 }
 
+void Game::setSeats(const std::vector<Seat>& given, uint64_t seed) {
+    seats = given;
+    computerSeed = seed;
+}
+
 bool Game::setup(int count, const char* levelFile, const char* const roverFiles[], RenderSettings& settings) {
     initSound();
     resourceCache = std::make_unique<ResourceCache>();
     renderSettings = &settings;
     playerCount = count;
-    settings.setPlayerCount(count);
+    seats.resize(static_cast<size_t>(std::max(count, 0)));
+    viewPlayers.clear();
+    for (int i = 0; i < count; ++i)
+        if (!seats[static_cast<size_t>(i)].computer) viewPlayers.push_back(i);
+    if (viewPlayers.empty())
+        for (int i = 0; i < count; ++i) viewPlayers.push_back(i);
+    settings.setPlayerCount(static_cast<int>(viewPlayers.size()));
     particles = std::make_unique<ParticleSystem>();
     winner = -1;
     items.clear();
@@ -64,13 +77,17 @@ bool Game::setup(int count, const char* levelFile, const char* const roverFiles[
     if (!terrain->isUsable()) {
         std::printf("Map \"%s\" cannot be used; no match is started\n", levelFile ? levelFile : "");
         playerCount = 0;
+        viewPlayers.clear();
         return false;
     }
     if (terrain->getMaxPlayerCount() < count) std::printf(console::kTooManyPlayers);
     players.resize(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) addPlayer(i, roverFiles[i]);
+    int people = 0;
+    for (int i = 0; i < count; ++i)
+        addPlayer(i, roverFiles[i], seats[static_cast<size_t>(i)].computer ? -1 : people++);
     rescue.setMap(*terrain);
     rescue.setPlayerCount(count);
+    seatComputers();
     spawnItems();
     music.load("data/drumloop.wav");
     toggleMusic();
@@ -86,12 +103,12 @@ void Game::createPhysics() {
     space = dHashSpaceCreate(nullptr);
 }
 
-void Game::addPlayer(int index, const char* roverFile) {
+void Game::addPlayer(int index, const char* roverFile, int controlsIndex) {
     auto& player = players[static_cast<size_t>(index)];
     player = std::make_unique<Player>(roverFile, *this);
     Rover* rover = player->getRover();
     if (rover) rover->setLight(renderSettings->getLight(index));
-    bindControls(*player, index);
+    if (controlsIndex >= 0) bindControls(*player, controlsIndex);
     if (rover) {
         const Vec3 start = startPositionFor(index, rover->getSize());
         rover->placeAt(start.x, start.y, start.z);
@@ -101,9 +118,9 @@ void Game::addPlayer(int index, const char* roverFile) {
 
 // The position of an entry decides the control, not its key. A file with more than seven
 // entries binds only the first seven.
-void Game::bindControls(Player& player, int index) {
+void Game::bindControls(Player& player, int controlsIndex) {
     char fileName[] = "data/controls?.opt";
-    fileName[13] = static_cast<char>('0' + index);
+    fileName[13] = static_cast<char>('0' + controlsIndex);
     OptionFile controls(fileName);
     controls.setReportMissing(false);
     int k = 0;
@@ -137,6 +154,24 @@ Vec3 Game::startPositionFor(int index, float roverSize) const {
     float sharedGround = 0;
     if (terrain->groundHeightAt(shared.x, shared.y, sharedGround)) start.z += ground - sharedGround;
     return start;
+}
+
+// Each computer draws from a generator of its own, seeded apart from the others.
+void Game::seatComputers() {
+    computers.clear();
+    computers.resize(players.size());
+    for (int i = 0; i < playerCount; ++i) {
+        const Seat& seat = seats[static_cast<size_t>(i)];
+        Player& player = *players[static_cast<size_t>(i)];
+        if (!seat.computer || !player.getRover() || !player.getRover()->isComplete()) continue;
+        const uint64_t seed = computerSeed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(i) + 1;
+        computers[static_cast<size_t>(i)] = std::make_unique<ComputerDriver>(*this, i, seat.level, seed);
+    }
+}
+
+ComputerDriver* Game::computerOf(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= computers.size()) return nullptr;
+    return computers[static_cast<size_t>(index)].get();
 }
 
 void Game::setFrameClock(FrameClock* clock) {

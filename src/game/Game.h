@@ -9,6 +9,11 @@
 // A match ends 5 s after a sole survivor is found (the winner) or after the last player
 // went out (a draw); from then on its result stands. Its numbers are tuning (Tuning.h).
 //
+// Seats: every player is a person at the keyboard unless setSeats made it a computer. People
+// take the controls files in their order (the first person data/controls0.opt, the next
+// data/controls1.opt, ...), computers take none and are driven once per physics step before
+// the collision pass. Each person gets a view; a match without people shows every computer.
+//
 // Identity in contacts (SpaceIdentity.h): the terrain, every rover and every item keep their
 // geometry in a simple space of their own inside the match's space; the near callback
 // compares the two geometries of a pair with those sub-spaces.
@@ -17,6 +22,7 @@
 #include "game/RoverRescue.h"
 #include "game/SpaceIdentity.h"
 #include "game/StepPacer.h"
+#include "game/Seat.h"
 #include "game/Vec3.h"
 #include "sound/Sound.h"
 
@@ -26,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class ComputerDriver;
 class FrameClock;
 class Item;
 class KeyEvent;
@@ -42,7 +49,9 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Set-up and teardown (Game.cpp).
+    // Set-up and teardown (Game.cpp). setSeats comes before setup: player i sits in seat i,
+    // and the computers' chances come from the seed.
+    void setSeats(const std::vector<Seat>& seats, uint64_t computerSeed);
     // False when the map cannot be used (its numbers are out of the physics library's
     // reach, see Terrain.h): said on the console, and the set-up stops after the terrain,
     // with no players; the shell then goes back to the menu instead of playing.
@@ -68,11 +77,15 @@ public:
 
     // Drawing (GameDraw.cpp).
     void draw();
-    // Player p's viewport, chase camera and every rover's headlight, before the view draws.
-    void setUpView(int p) const;
+    // View v's viewport, the chase camera of the player it follows and every rover's
+    // headlight, before the view draws.
+    void setUpView(int view) const;
 
-    // Keys and the match switches (GameKeys.cpp).
+    // Keys, controller controls and the match switches (GameKeys.cpp).
     void keyEvent(const KeyEvent& event, bool pressed);
+    // Control `control` (0 forward ... 6 jump) of one player pressed or released by that
+    // player's game controller: what the player's key for it does, under the same rules.
+    void controlEvent(int player, int control, bool pressed);
     void toggleMusic();
     void toggleSounds();
     void toggleDisplayLists();
@@ -97,6 +110,11 @@ public:
     Terrain* getTerrain() const { return terrain.get(); }
     Player* getPlayer(int index) const { return players[static_cast<size_t>(index)].get(); }
     int getPlayerCount() const { return playerCount; }
+    bool isComputer(int index) const { return computerOf(index) != nullptr; }
+    ComputerDriver* computerOf(int index) const;
+    // The views on screen and the player each one follows.
+    int getViewCount() const { return static_cast<int>(viewPlayers.size()); }
+    int getViewPlayer(int view) const { return viewPlayers[static_cast<size_t>(view)]; }
     Item* getItem(int index) const { return items[static_cast<size_t>(index)]; }
     int getItemCount() const { return static_cast<int>(items.size()); }
     ParticleSystem* getParticles() const { return particles.get(); }
@@ -114,8 +132,9 @@ public:
 
 private:
     void createPhysics();
-    void addPlayer(int index, const char* roverFile);
-    void bindControls(Player& player, int index);
+    void addPlayer(int index, const char* roverFile, int controlsIndex);
+    void bindControls(Player& player, int controlsIndex);
+    void seatComputers();
     Vec3 startPositionFor(int index, float roverSize) const;
     void step();
     void flushDiscarded();
@@ -140,6 +159,11 @@ private:
 
     StepPacer pacer;
     RoverRescue rescue;
+
+    std::vector<Seat> seats;
+    uint64_t computerSeed = 0;
+    std::vector<std::unique_ptr<ComputerDriver>> computers;  // one slot per player, empty for people
+    std::vector<int> viewPlayers;
 
     std::vector<std::unique_ptr<Item>> ownedItems;
     std::vector<std::pair<dGeomID, dSpaceID>> discarded;

@@ -1,5 +1,6 @@
-// A match's picture: one view per player. Every view draws the whole scene under its own
-// player's chase camera, so with n players everything is drawn n times.
+// A match's picture: one view per person at the keyboard (or per computer when nobody is).
+// Every view draws the whole scene under the chase camera of the player it follows, so with
+// n views everything is drawn n times.
 #include "game/Game.h"
 
 #include "game/Player.h"
@@ -25,10 +26,10 @@ void setViewCamera(const Game& game, int p) {
     game.getRenderSettings()->setCamera(eye, center, up);
 }
 
-void drawView(const Game& game, int p) {
+void drawView(const Game& game, int view, int p) {
     RenderSettings& settings = *game.getRenderSettings();
     const int count = game.getPlayerCount();
-    game.setUpView(p);
+    game.setUpView(view);
     if (game.getTerrain()) game.getTerrain()->draw();
     for (int i = 0; i < count; ++i) game.getPlayer(i)->getRover()->draw();
     for (int i = 0; i < game.getItemCount(); ++i) game.getItem(i)->draw();
@@ -40,15 +41,15 @@ void drawView(const Game& game, int p) {
 
 // Every rover's headlight is placed under this view's camera, so the lights stand where
 // the rovers are in the world whichever view is drawn.
-void Game::setUpView(int p) const {
-    renderSettings->setViewport(p);
-    setViewCamera(*this, p);
+void Game::setUpView(int view) const {
+    renderSettings->setViewport(view);
+    setViewCamera(*this, getViewPlayer(view));
     for (int i = 0; i < playerCount; ++i) players[static_cast<size_t>(i)]->getRover()->updateHeadlight();
 }
 
 void Game::draw() {
     if (!renderSettings) return;
     glPushMatrix();
-    for (int p = 0; p < playerCount; ++p) drawView(*this, p);
+    for (int view = 0; view < getViewCount(); ++view) drawView(*this, view, getViewPlayer(view));
     glPopMatrix();
 }

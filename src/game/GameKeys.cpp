@@ -1,7 +1,7 @@
 // What the keys do in a running match: every key goes to every player (whose bindings pick
-// the control it means), and the shell's match switches ("b" music, "v" rover and item
-// sounds, F7 display lists, F9 translucent dust; App.cpp calls them on release) act on the
-// match here.
+// the control it means), a game controller's control goes to the player it is seated with,
+// and the shell's match switches ("b" music, "v" rover and item sounds, F7 display lists,
+// F9 translucent dust; App.cpp calls them on release) act on the match here.
 #include "game/Game.h"
 
 #include "assets/ResourceCache.h"
@@ -23,6 +23,11 @@ void silence(Sound& sound) {
 
 void Game::keyEvent(const KeyEvent& event, bool pressed) {
     for (const auto& player : players) player->keyEvent(event, pressed);
+}
+
+void Game::controlEvent(int player, int control, bool pressed) {
+    if (player < 0 || player >= playerCount || !players[static_cast<size_t>(player)]) return;
+    players[static_cast<size_t>(player)]->pressControl(control, pressed);
 }
 
 void Game::toggleMusic() {

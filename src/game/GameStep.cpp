@@ -2,14 +2,15 @@
 // StepPacer gives for the frame's length (classic: one per 5 ms, one to five; realtime: a
 // steady 180 a second of wall clock, at most five a frame).
 //
-// Each step: the collision pass hands pairs to the handlers (items for either geometry,
-// rovers only as the first), then the world steps, then rovers that cannot go on are put
-// back, then players, items and particles do their per-step work. Handlers may remove
-// items while the list is walked, so every loop over the items reads the list afresh at
-// each position; an item that leaves during its turn lets the next one slip by for that
-// pass.
+// Each step: the computers press and release their controls, then the collision pass hands
+// pairs to the handlers (items for either geometry, rovers only as the first), then the
+// world steps, then rovers that cannot go on are put back, then players, items and
+// particles do their per-step work. Handlers may remove items while the list is walked, so
+// every loop over the items reads the list afresh at each position; an item that leaves
+// during its turn lets the next one slip by for that pass.
 #include "game/Game.h"
 
+#include "ai/ComputerDriver.h"
 #include "app/ConsoleTexts.h"
 #include "app/FrameClock.h"
 #include "game/Player.h"
@@ -28,6 +29,8 @@ void Game::update() {
 }
 
 void Game::step() {
+    for (const auto& computer : computers)
+        if (computer) computer->think();
     dSpaceCollide(space, this, &Game::nearCallback);
     flushDiscarded();
     dWorldQuickStep(world, tuning::kStepSize);

@@ -82,6 +82,12 @@ void Player::keyEvent(const KeyEvent& event, bool pressed) {
     }
 }
 
+// Anything but a control is ignored, as an entry beyond the seven is.
+void Player::pressControl(int binding, bool pressed) {
+    if (points == 0 || binding < 0 || binding >= kBindingCount) return;
+    control(static_cast<Control>(binding), pressed);
+}
+
 void Player::control(Control what, bool pressed) {
     switch (what) {
     case Forward: rover->accelerate(pressed); break;

@@ -34,6 +34,10 @@ public:
     int getNumber() const { return number; }
 
     void keyEvent(const KeyEvent& event, bool pressed);
+    // Control `binding` (0 forward ... 6 jump) pressed or released as its key would be, by
+    // something other than a key (a game controller, or a computer driving this player):
+    // ignored, like every key, once the player is out.
+    void pressControl(int binding, bool pressed);
     void update();
     void hit(int damage);
     int getPoints() const { return points; }

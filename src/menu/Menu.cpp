@@ -12,6 +12,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -33,13 +34,34 @@ void reportEmptyList(const OptionFile& list, const char* file, const char* what)
     std::printf("%s lists no %s: there is nothing to choose, so no match can start\n", file, what);
 }
 
-KeyEvent readKey(OptionFile& controls, const char* key) {
-    controls.find(key);
+KeyEvent currentKey(const OptionFile& controls) {
     if (controls.isInt()) return KeyEvent(static_cast<int32_t>(controls.getInt()));
     return KeyEvent(controls.getChar());
 }
 
+KeyEvent readKey(OptionFile& controls, const char* key) {
+    controls.find(key);
+    return currentKey(controls);
+}
+
+// A key the file does not hold matches nothing.
+KeyEvent keyAt(OptionFile& controls, int position) {
+    bool there = controls.first();
+    for (int i = 0; i < position && there; ++i) there = controls.next();
+    return there ? currentKey(controls) : KeyEvent();
+}
+
 }  // namespace
+
+const LineUp Menu::kLineUps[] = {
+    {"2 players", 2, 0},
+    {"1 player vs computer", 1, 1},
+    {"1 player vs 3 computers", 1, 3},
+    {"2 players vs 2 computers", 2, 2},
+    {"3 players", 3, 0},
+    {"4 players", 4, 0},
+};
+const int Menu::kLineUpCount = static_cast<int>(sizeof(kLineUps) / sizeof(kLineUps[0]));
 
 Menu::Menu(RenderSettings& settings, FrameClock::ClockSource clockSource)
     : renderSettings(&settings), clock(clockSource) {
@@ -61,6 +83,8 @@ Menu::Menu(RenderSettings& settings, FrameClock::ClockSource clockSource)
     reportEmptyList(*roverLists[0], kRoverListFile, "rovers");
 
     for (int j = 0; j < playerCount; ++j) readMenuKeys(j);
+    keysRead = playerCount;
+    chance.seed(static_cast<std::mt19937::result_type>(clock.getTime() ^ std::random_device{}()));
 
     mapList->first();
     buildPreviewTerrain();
@@ -90,6 +114,10 @@ void Menu::readMenuKeys(int player) {
     menuKeys[player][LeftKey] = readKey(controls, "left");
     menuKeys[player][RightKey] = readKey(controls, "right");
     menuKeys[player][ActionKey] = readKey(controls, "action");
+    if (player == 0) {
+        lineUpKeys[0] = keyAt(controls, 0);
+        lineUpKeys[1] = keyAt(controls, 1);
+    }
 }
 
 // A picture that cannot be loaded stays 0 and is missing from its screen.
@@ -109,6 +137,12 @@ const char* Menu::getMapFile() const { return mapList->getString(); }
 
 const char* Menu::getRoverFile(int player) const { return roverLists[player]->getString(); }
 
+std::vector<Seat> Menu::getSeats() const {
+    std::vector<Seat> seats(static_cast<size_t>(playerCount));
+    for (int i = 0; i < playerCount; ++i) seats[static_cast<size_t>(i)].computer = isComputer(i);
+    return seats;
+}
+
 // ---------------------------------------------------------------- keys
 
 void Menu::keyEvent(const KeyEvent& event, bool pressed) {
@@ -123,34 +157,72 @@ void Menu::keyEvent(const KeyEvent& event, bool pressed) {
     }
 }
 
-// Every player is examined: two players sharing a key both act on it.
-void Menu::mapScreenKey(const KeyEvent& event) {
-    for (int i = 0; i < playerCount; ++i) {
-        if (menuKeys[i][LeftKey].matches(event)) {
-            selectMap(-1);
-        } else if (menuKeys[i][RightKey].matches(event)) {
-            selectMap(+1);
-        } else if (menuKeys[i][ActionKey].matches(event) && mapList->getEntryCount() > 0) {
-            state = RoverSelect;
-        }
+void Menu::controlEvent(int player, MenuKey key, bool pressed) {
+    if (!pressed || player < 0 || player >= playerCount || isComputer(player)) return;
+    switch (state) {
+        case Title:
+            if (countdown == 0) state = MapSelect;
+            break;
+        case MapSelect:
+            chooseMap(key);
+            if (state == RoverSelect) pickComputerRovers();
+            break;
+        case RoverSelect:
+            chooseRover(player, key);
+            finishWhenAllConfirmed();
+            break;
+        case Finished: music.stop(); break;
     }
 }
 
+// The first of the player's three keys that the event matches.
+Menu::MenuKey Menu::keyOf(int player, const KeyEvent& event) const {
+    for (MenuKey key : {LeftKey, RightKey, ActionKey})
+        if (menuKeys[player][key].matches(event)) return key;
+    return OtherKey;
+}
+
+// The first two players and every person of the line-up are examined: two sharing a
+// key both act on it.
+void Menu::mapScreenKey(const KeyEvent& event) {
+    if (lineUpKeys[0].matches(event)) selectLineUp(+1);
+    else if (lineUpKeys[1].matches(event)) selectLineUp(-1);
+    for (int i = 0; i < std::max(kPlayerCount, kLineUps[lineUp].people); ++i) chooseMap(keyOf(i, event));
+    if (state == RoverSelect) pickComputerRovers();
+}
+
 void Menu::roverScreenKey(const KeyEvent& event) {
-    state = Finished;
-    for (int j = 0; j < playerCount; ++j) {
-        if (!confirmed[j]) {
-            if (menuKeys[j][LeftKey].matches(event)) {
-                selectRover(j, -1);
-            } else if (menuKeys[j][RightKey].matches(event)) {
-                selectRover(j, +1);
-            } else if (menuKeys[j][ActionKey].matches(event) && roverLists[j]->getEntryCount() > 0) {
-                confirmed[j] = true;
-            }
-        }
-        if (!confirmed[j]) state = RoverSelect;
+    for (int j = 0; j < playerCount; ++j) chooseRover(j, keyOf(j, event));
+    finishWhenAllConfirmed();
+}
+
+void Menu::chooseMap(MenuKey key) {
+    switch (key) {
+        case LeftKey: selectMap(-1); break;
+        case RightKey: selectMap(+1); break;
+        case ActionKey:
+            if (mapList->getEntryCount() > 0) state = RoverSelect;
+            break;
+        case OtherKey: break;
     }
-    if (state == Finished) music.stop();
+}
+
+// A confirmed player is no longer listened to.
+void Menu::chooseRover(int player, MenuKey key) {
+    if (confirmed[player]) return;
+    switch (key) {
+        case LeftKey: selectRover(player, -1); break;
+        case RightKey: selectRover(player, +1); break;
+        case ActionKey: confirmed[player] = roverLists[player]->getEntryCount() > 0; break;
+        case OtherKey: break;
+    }
+}
+
+void Menu::finishWhenAllConfirmed() {
+    for (int j = 0; j < playerCount; ++j)
+        if (!confirmed[j]) return;
+    state = Finished;
+    music.stop();
 }
 
 void Menu::reopenMapSelect() {
@@ -169,6 +241,31 @@ bool Menu::stepCursor(OptionFile& list, int step) {
 
 void Menu::selectMap(int step) {
     if (stepCursor(*mapList, step)) buildPreviewTerrain();
+}
+
+// Rover lists, previews and keys for the places a line-up adds; none of them goes when a
+// smaller line-up is chosen again.
+void Menu::selectLineUp(int step) {
+    lineUp = (lineUp + step + kLineUpCount) % kLineUpCount;
+    playerCount = kLineUps[lineUp].people + kLineUps[lineUp].computers;
+    for (int i = 0; i < playerCount; ++i) {
+        if (roverLists[i]) continue;
+        openRoverList(i);
+        buildPreviewRover(i);
+    }
+    for (; keysRead < kLineUps[lineUp].people; ++keysRead) readMenuKeys(keysRead);
+}
+
+void Menu::pickComputerRovers() {
+    for (int i = kLineUps[lineUp].people; i < playerCount; ++i) {
+        OptionFile& list = *roverLists[i];
+        if (list.getEntryCount() == 0) continue;
+        const int pick = std::uniform_int_distribution<int>(0, list.getEntryCount() - 1)(chance);
+        list.first();
+        for (int k = 0; k < pick; ++k) list.next();
+        buildPreviewRover(i);
+        confirmed[i] = true;
+    }
 }
 
 void Menu::selectRover(int player, int step) {

@@ -5,6 +5,14 @@
 // player who has confirmed a rover is no longer listened to. When every player has
 // confirmed, the menu is Finished and the shell builds the match from its answers.
 //
+// Line-ups: on the map screen the first player's forward and backward keys (entries 0 and
+// 1 of data/controls0.opt) step through who plays: people first, then computers of normal
+// level. The default line-up is two people, the flow above exactly. The map screen listens
+// to the first two players' keys whatever the line-up (and to players 3 and 4 when they
+// play); the rover screen to the people of the line-up. People 3 and 4 steer
+// with data/controls2.opt and data/controls3.opt; a computer's rover is drawn at random
+// when the rover screen opens, and its row counts as confirmed.
+//
 // The lists come from data/maps.opt and data/rovers.opt; each list's cursor is the
 // current choice, and browsing wraps round at both ends. A list without entries leaves
 // nothing to choose: the menu says so on the console and can then never finish.
@@ -12,9 +20,12 @@
 
 #include "app/FrameClock.h"
 #include "app/KeyEvent.h"
+#include "game/Seat.h"
 #include "sound/Sound.h"
 
 #include <memory>
+#include <random>
+#include <vector>
 
 class OptionFile;
 class RenderSettings;
@@ -24,6 +35,12 @@ class Terrain;
 enum MenuState { Finished = 0, Title = 1, MapSelect = 2, RoverSelect = 3 };
 
 // A rectangle in window pixels, origin in the lower-left corner.
+struct LineUp {
+    const char* name;   // as shown under the map preview
+    int people;
+    int computers;
+};
+
 struct MenuRect {
     int x;
     int y;
@@ -33,10 +50,14 @@ struct MenuRect {
 
 class Menu {
 public:
-    static constexpr int kPlayerCount = 2;
+    static constexpr int kPlayerCount = 2;   // the default line-up's
+    static constexpr int kMaxPlayers = 4;
+    static const LineUp kLineUps[];
+    static const int kLineUpCount;
     static constexpr int kCountdown = 200;   // idle calls before the title takes a key
 
-    enum MenuKey { LeftKey = 0, RightKey = 1, ActionKey = 2 };
+    // OtherKey: a press that is none of a player's three; it leaves the title, nothing else.
+    enum MenuKey { LeftKey = 0, RightKey = 1, ActionKey = 2, OtherKey = 3 };
 
     // The clock source is the toolkit's clock; checks pass their own to control the turning.
     explicit Menu(RenderSettings& renderSettings,
@@ -47,6 +68,9 @@ public:
 
     void update();
     void keyEvent(const KeyEvent& event, bool pressed);
+    // One player's own left, right or action pressed or released, from that player's game
+    // controller rather than a key: it acts for that player alone, as the player's key would.
+    void controlEvent(int player, MenuKey key, bool pressed);
     // The match refused the chosen map: back to the choice of map, the rovers unconfirmed,
     // the music playing again.
     void reopenMapSelect();
@@ -54,6 +78,10 @@ public:
 
     MenuState getState() const { return state; }
     int getPlayerCount() const { return playerCount; }
+    int getLineUp() const { return lineUp; }
+    // Who sits at each player's place, people first.
+    std::vector<Seat> getSeats() const;
+    bool isComputer(int player) const { return player >= kLineUps[lineUp].people; }
     const char* getMapFile() const;
     const char* getRoverFile(int player) const;
 
@@ -79,6 +107,8 @@ public:
     // Layout: the map preview on a 1024 x 768 design grid scaled to the window, and the
     // rover screen's rows in fractions of the window, row 0 at the bottom.
     static MenuRect mapPreviewRect(int width, int height);
+    // Where the line-up's name stands: its baseline at the preview's foot, centred on it.
+    static MenuRect lineUpTextPlace(int width, int height);
     struct RoverRow {
         MenuRect label;
         MenuRect number;
@@ -97,7 +127,13 @@ private:
     void loadTextures();
     void mapScreenKey(const KeyEvent& event);
     void roverScreenKey(const KeyEvent& event);
+    MenuKey keyOf(int player, const KeyEvent& event) const;
+    void chooseMap(MenuKey key);
+    void chooseRover(int player, MenuKey key);
+    void finishWhenAllConfirmed();
     void selectMap(int step);
+    void selectLineUp(int step);
+    void pickComputerRovers();
     void selectRover(int player, int step);
     void buildPreviewTerrain();
     void buildPreviewRover(int player);
@@ -105,17 +141,21 @@ private:
 
     RenderSettings* renderSettings;
     std::unique_ptr<Terrain> previewTerrain;
-    std::unique_ptr<Rover> previewRovers[kPlayerCount];
+    std::unique_ptr<Rover> previewRovers[kMaxPlayers];
     std::unique_ptr<OptionFile> mapList;
-    std::unique_ptr<OptionFile> roverLists[kPlayerCount];
+    std::unique_ptr<OptionFile> roverLists[kMaxPlayers];
     FrameClock clock;
     Sound music;
     MenuState state = Title;
     int playerCount = kPlayerCount;
-    KeyEvent menuKeys[kPlayerCount][3];
+    int lineUp = 0;
+    int keysRead = 0;   // players whose menu keys are read
+    KeyEvent lineUpKeys[2];   // the first player's forward and backward
+    KeyEvent menuKeys[kMaxPlayers][3];  // left, right, action
     unsigned int textures[TextureCount] = {};
     float lightPosition[4] = {4, 4, 1, 0};
     float angle = 0;
-    bool confirmed[kPlayerCount] = {};
+    bool confirmed[kMaxPlayers] = {};
     int countdown = kCountdown;
+    std::mt19937 chance;   // the computers' rovers
 };

@@ -14,11 +14,31 @@
 #include "terrain/Terrain.h"
 
 #include <GL/glew.h>
+#include <GL/freeglut.h>
 #include <GL/glu.h>
+
+#include <cstring>
 
 namespace {
 
 int pixels(float value) { return static_cast<int>(value); }
+
+// A line of text in the toolkit's bitmap font, centred on x, leaving the depth buffer as it
+// was. Only where the toolkit runs (the game and checks with a window); elsewhere nothing
+// is drawn.
+void drawCentredText(int x, int y, const char* text) {
+    if (glutGet(GLUT_INIT_STATE) == 0) return;
+    const auto* line = reinterpret_cast<const unsigned char*>(text);
+    const int width = glutBitmapLength(GLUT_BITMAP_HELVETICA_18, line);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1.0f, 0.9f, 0.4f);
+    glRasterPos2f(static_cast<float>(x - width / 2), static_cast<float>(y));
+    glutBitmapString(GLUT_BITMAP_HELVETICA_18, line);
+    glPopAttrib();
+}
 
 }  // namespace
 
@@ -28,6 +48,11 @@ MenuRect Menu::mapPreviewRect(int width, int height) {
     const float w = static_cast<float>(width) / 1024.0f;
     const float h = static_cast<float>(height) / 768.0f;
     return {pixels(w * 250), pixels(h * 150), pixels(w * 700), pixels(h * 350)};
+}
+
+MenuRect Menu::lineUpTextPlace(int width, int height) {
+    const MenuRect preview = mapPreviewRect(width, height);
+    return {preview.x, preview.y + pixels(static_cast<float>(height) / 768.0f * 14), preview.width, 0};
 }
 
 Menu::RoverRow Menu::roverRow(int width, int height, int players, int row) {
@@ -98,8 +123,8 @@ void Menu::drawTitle() const {
     drawQuad(0, 0, renderSettings->getWidth(), renderSettings->getHeight(), 0, textures[TitleTexture]);
 }
 
-// The picture lies at depth 0 of the overlay, in front of the whole preview: the terrain
-// shows only where the picture is transparent.
+// The picture lies at depth 0 of the overlay, in front of the whole preview: the terrain,
+// and the line-up's name at the preview's foot, show only where the picture is transparent.
 void Menu::drawMapSelection() const {
     const int width = renderSettings->getWidth();
     const int height = renderSettings->getHeight();
@@ -112,6 +137,8 @@ void Menu::drawMapSelection() const {
         previewTerrain->draw();
     }
     setOverlayView();
+    const MenuRect foot = lineUpTextPlace(width, height);
+    drawCentredText(foot.x + foot.width / 2, foot.y, kLineUps[lineUp].name);
     drawQuad(0, 0, width, height, 0, textures[MapScreenTexture]);
 }
 
@@ -132,6 +159,7 @@ void Menu::drawRoverSelection() const {
         drawQuad(label.x, label.y, label.width, label.height, 0.1f, textures[PlayerLabelTexture]);
         drawQuad(number.x, number.y, number.width, number.height, 0.1f, textures[NumberTexture1 + player]);
         drawQuad(frame.x, frame.y, frame.width, frame.height, 0.1f, textures[RoverFrameTexture]);
+        if (isComputer(player)) drawCentredText(label.x + label.width / 2, label.y - 22, "computer");
     }
     glEnable(GL_DEPTH_TEST);
 

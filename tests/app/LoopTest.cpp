@@ -314,6 +314,39 @@ TEST(DirectStartOption, IsTakenOutOfTheArgumentsBeforeTheToolkitSeesThem) {
     }
 }
 
+TEST(DirectStartOption, APrefixMakesARoverFileAComputerPlayerOfALevel) {
+    const struct {
+        const char* given;
+        bool valid, computer;
+        ComputerLevel level;
+        const char* file;
+    } cases[] = {
+        {"r.opt", true, false, ComputerLevel::Normal, "r.opt"},
+        {"cpu:r.opt", true, true, ComputerLevel::Normal, "r.opt"},
+        {"cpu-easy:r.opt", true, true, ComputerLevel::Easy, "r.opt"},
+        {"cpu-normal:r.opt", true, true, ComputerLevel::Normal, "r.opt"},
+        {"cpu-hard:data/r.opt", true, true, ComputerLevel::Hard, "data/r.opt"},
+        {"cpu_rover.opt", true, false, ComputerLevel::Normal, "cpu_rover.opt"},
+        {"cpu-brutal:r.opt", false, true, ComputerLevel::Normal, ""},
+        {"cpux:r.opt", false, true, ComputerLevel::Normal, ""},
+        {"cpu:", false, true, ComputerLevel::Normal, ""},
+    };
+    for (const auto& c : cases) {
+        Arguments args({"game", "--match", "l.opt", "person.opt", c.given});
+        testing::internal::CaptureStdout();
+        const DirectStart start = takeDirectStart(args.argc, args.argv.data());
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(start.valid, c.valid) << c.given;
+        EXPECT_EQ(printed.empty(), c.valid) << c.given << printed;
+        ASSERT_EQ(start.seats.size(), 2u) << c.given;
+        EXPECT_FALSE(start.seats[0].computer) << c.given;
+        EXPECT_EQ(start.seats[1].computer, c.computer) << c.given;
+        if (!c.valid) continue;
+        EXPECT_EQ(start.seats[1].level, c.level) << c.given;
+        EXPECT_EQ(start.roverFiles[1], c.file) << c.given;
+    }
+}
+
 TEST(DirectStartOption, NamesFoundFromTheStartFolderBecomeAbsolute) {
     DataFolder here;
     here.write("mine.opt", "");

@@ -1,0 +1,106 @@
+// Computers in a match: who gets a view and a controls file, a computer fetching an item
+// and using it on the only opponent, and a match with computers played twice from the same
+// seeds ending the same. Without a frame clock every update is one physics step.
+#include "ai/ComputerDriver.h"
+#include "game/GameTestSupport.h"
+#include "items/Item.h"
+
+#include <ode/ode.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::Point;
+
+class ComputerMatch : public gametest::GameFixture {
+protected:
+    std::unique_ptr<Game> seated(const std::string& who, const std::string& level, uint64_t seed = 1) {
+        std::vector<Seat> seats;
+        for (char c : who) seats.push_back(Seat{c == 'C', ComputerLevel::Normal});
+        auto game = std::make_unique<Game>();
+        game->setSeats(seats, seed);
+        ::testing::internal::CaptureStdout();
+        game->setup(static_cast<int>(who.size()), level.c_str(), gametest::kRovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        return game;
+    }
+
+    std::string flat(const std::vector<Point>& items) {
+        return gametest::flatLevel(dir, {{4, 8, 1}, {12, 8, 1}, {8, 4, 1}, {8, 12, 1}}, items);
+    }
+};
+
+TEST_F(ComputerMatch, PeopleTakeTheControlsFilesInTurnAndEachGetsAViewOrEveryComputerDoes) {
+    const KeyEvent up(int32_t{101}), w('w');
+    const struct {
+        const char* seats;
+        std::vector<int> views;
+        std::vector<const KeyEvent*> forward;   // per player; nullptr for a computer
+    } cases[] = {
+        {"PP", {0, 1}, {&up, &w}},
+        {"PC", {0}, {&up, nullptr}},
+        {"CP", {1}, {nullptr, &up}},
+        {"PCCC", {0}, {&up, nullptr, nullptr, nullptr}},
+        {"CPCP", {1, 3}, {nullptr, &up, nullptr, &w}},
+        {"CC", {0, 1}, {nullptr, nullptr}},
+        {"CCCC", {0, 1, 2, 3}, {nullptr, nullptr, nullptr, nullptr}},
+    };
+    const std::string level = flat({});
+    for (const auto& c : cases) {
+        auto game = seated(c.seats, level);
+        std::vector<int> views;
+        for (int v = 0; v < game->getViewCount(); ++v) views.push_back(game->getViewPlayer(v));
+        EXPECT_EQ(views, c.views) << c.seats;
+        for (int p = 0; p < game->getPlayerCount(); ++p) {
+            const KeyEvent* key = c.forward[static_cast<size_t>(p)];
+            EXPECT_EQ(game->isComputer(p), key == nullptr) << c.seats << " player " << p;
+            if (key) EXPECT_TRUE(game->getPlayer(p)->getBinding(0).matches(*key)) << c.seats << " player " << p;
+            else EXPECT_FALSE(game->getPlayer(p)->getBinding(0).matches(up)) << c.seats << " player " << p;
+        }
+    }
+}
+
+// One item lies between the two rovers: the computer fetches it, and then uses it on the
+// person, who never touches a key, before long.
+TEST_F(ComputerMatch, AComputerFetchesTheLyingItemAndUsesItOnTheIdlePerson) {
+    dRandSetSeed(3);
+    auto game = seated("CP", flat({{8, 8, 1}}));
+    Player& computer = *game->getPlayer(0);
+    Player& person = *game->getPlayer(1);
+    bool fetched = false;
+    int step = 0;
+    for (; step < 20 * 50 && person.getPoints() == 5; ++step) {
+        game->update();
+        fetched = fetched || computer.getRover()->getHeldItem() != nullptr;
+    }
+    EXPECT_TRUE(fetched) << "no item taken in " << step << " steps";
+    EXPECT_LT(person.getPoints(), 5) << "the person still has every point after " << step << " steps";
+    EXPECT_EQ(computer.getPoints(), 5);
+}
+
+// The same seeds give the same match, step for step; the computers' seed alone changes it.
+TEST_F(ComputerMatch, TheSameSeedsPlayTheSameMatch) {
+    auto play = [&](uint64_t seed) {
+        dRandSetSeed(11);
+        auto game = seated("CCC", "data/level_dunes.opt", seed);
+        std::vector<float> trace;
+        for (int step = 0; step < 1500; ++step) {
+            game->update();
+            if (step % 100 != 99) continue;
+            for (int p = 0; p < 3; ++p) {
+                const Vec3 at = game->getPlayer(p)->getRover()->getPosition();
+                trace.insert(trace.end(), {at.x, at.y, at.z, float(game->getPlayer(p)->getPoints())});
+            }
+        }
+        return trace;
+    };
+    const std::vector<float> first = play(5);
+    EXPECT_EQ(play(5), first);
+    EXPECT_NE(play(6), first);
+}
+
+}  // namespace
