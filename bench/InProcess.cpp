@@ -3,6 +3,7 @@
 #include "AllocationCount.h"
 #include "BenchMatch.h"
 #include "Figures.h"
+#include "common/GlWindow.h"
 
 #include "ai/ComputerDriver.h"
 #include "gfx/RenderSettings.h"
@@ -66,17 +67,8 @@ void writePicture(const std::string& path) {
 }  // namespace
 
 bool openBenchWindow() {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    int argc = 1;
-    char name[] = "rover-rumble-bench";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
-    glutInitWindowSize(kWidth, kHeight);
-    glutCreateWindow(name);
+    if (!devsupport::openGlWindow("rover-rumble-bench", kWidth, kHeight)) return false;
     glutDisplayFunc(noDisplay);
-    glewInit();
     // Let the window be mapped and shown before anything is measured.
     for (int i = 0; i < 20; ++i) {
         glutMainLoopEvent();

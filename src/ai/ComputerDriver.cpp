@@ -6,8 +6,7 @@
 
 #include "game/Game.h"
 #include "game/Player.h"
-#include "items/BallItem.h"
-#include "items/MineItem.h"
+#include "game/Tuning.h"
 #include "items/ShieldItem.h"
 #include "rover/Rover.h"
 #include "terrain/Terrain.h"
@@ -22,7 +21,7 @@ using namespace computer;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kStepSeconds = 0.02f;
+constexpr float kStepSeconds = static_cast<float>(tuning::kStepSize);
 constexpr int kBrakeSteps = 8;
 constexpr int kDecisionCooldown = 50;
 constexpr int kJumpCooldown = 100;
@@ -50,11 +49,8 @@ Vec3 positionOf(dBodyID body) {
 }  // namespace
 
 ItemKind itemKindOf(const Item& item) {
-    if (dynamic_cast<const BallDirectItem*>(&item)) return BallDirectKind;
-    if (dynamic_cast<const BallItem*>(&item)) return BallKind;
-    if (dynamic_cast<const MineItem*>(&item)) return MineKind;
-    if (dynamic_cast<const BeamerItem*>(&item)) return BeamerKind;
-    return ShieldKind;
+    const ItemKindRow* row = item.getKindRow();
+    return row ? row->kind : ShieldKind;
 }
 
 // ---------------------------------------------------------------- chance

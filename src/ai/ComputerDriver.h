@@ -25,7 +25,8 @@
 class Game;
 class Player;
 
-// The kind of an item, told apart by its class (an aimed ball is a ball of its own kind).
+// The kind of an item, read from its row in the table of kinds (an aimed ball is a kind of
+// its own); an item made without a kind counts as a shield.
 ItemKind itemKindOf(const Item& item);
 
 // Small, fast and the same on every platform: xorshift64* seeded through splitmix64.

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 
+#include "app/ConsoleTexts.h"
 #include "app/GameControllers.h"
 #include "app/GlErrorReport.h"
 #include "app/KeyEvent.h"
@@ -31,7 +32,7 @@ void enterGameMode(OptionFile& display) {
     display.find("gamemodestring");
     glutGameModeString(display.getString());
     if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0) {
-        std::printf("The selected mode is not available\n");
+        std::printf(console::kModeNotAvailable);
         std::fflush(stdout);
         std::exit(1);
     }
@@ -119,9 +120,9 @@ void initGlew() {
 
 void reportGlslSupport(bool available) {
     if (available) {
-        std::printf("Ready for GLSL\n");
+        std::printf(console::kGlslReady);
     } else {
-        std::printf("No GLSL support\n");
+        std::printf(console::kNoGlsl);
         shell.renderSettings.setShaders(false);
     }
 }

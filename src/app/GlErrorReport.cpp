@@ -2,16 +2,18 @@
 
 #include "app/GlErrorReport.h"
 
+#include "app/ConsoleTexts.h"
+
 #include <cstdio>
 
 const char* glErrorText(GLenum code) {
     switch (code) {
-        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION: return "GGL_INVALID_OPERATION";
-        case GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
-        case GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
-        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        case GL_INVALID_ENUM: return console::kGlInvalidEnum;
+        case GL_INVALID_VALUE: return console::kGlInvalidValue;
+        case GL_INVALID_OPERATION: return console::kGlInvalidOperation;
+        case GL_STACK_OVERFLOW: return console::kGlStackOverflow;
+        case GL_STACK_UNDERFLOW: return console::kGlStackUnderflow;
+        case GL_OUT_OF_MEMORY: return console::kGlOutOfMemory;
         default: return nullptr;
     }
 }

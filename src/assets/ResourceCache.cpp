@@ -1,5 +1,6 @@
 #include "assets/ResourceCache.h"
 
+#include "app/ConsoleTexts.h"
 #include "assets/Model.h"
 #include "assets/Texture.h"
 
@@ -72,7 +73,7 @@ unsigned int ResourceCache::getTexture(const char* key, const char* file) {
     int created = 0;
     if (file) created = isTgaName(file) ? loadTgaTexture(file, texture) : loadBmpTexture(file, texture);
     if (!created) {
-        std::printf("Textur %s konnte nicht geladen werden", file ? file : "");
+        std::printf(console::kTextureNotLoaded, file ? file : "");
         return 0;
     }
     return texture;

@@ -1,5 +1,6 @@
 #include "assets/Texture.h"
 
+#include "app/ConsoleTexts.h"
 #include "app/StartupTiming.h"
 #include "assets/TgaImage.h"
 
@@ -62,7 +63,7 @@ void createTexture(unsigned int& texture, int components, int width, int height,
 int loadTgaTexture(const char* path, unsigned int& texture) {
     TgaImage image;
     if (!path || !image.load(path)) {
-        std::printf("Texture %s not found!", path ? path : "");
+        std::printf(console::kTextureNotFound, path ? path : "");
         return 0;
     }
     const int width = static_cast<int>(image.getWidth());
@@ -80,7 +81,7 @@ int loadTgaTexture(const char* path, unsigned int& texture) {
         unsigned char* rgba = toRgba(image);
         image.clear();
         if (!rgba) {
-            std::printf("Texture %s not found!", path);
+            std::printf(console::kTextureNotFound, path);
             return 0;
         }
         createTexture(name, 4, width, height, GL_RGBA, rgba);

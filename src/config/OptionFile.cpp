@@ -1,5 +1,7 @@
 #include "config/OptionFile.h"
 
+#include "app/ConsoleTexts.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -112,7 +114,7 @@ bool OptionFile::find(const char* key) {
         }
     }
     if (!found && reportMissing) {
-        std::printf("Option \"%s\" not found in \"%s\".\n", key ? key : "", fileName.c_str());
+        std::printf(console::kOptionNotFound, key ? key : "", fileName.c_str());
     }
     return found;
 }

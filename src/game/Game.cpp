@@ -8,11 +8,13 @@
 #include "game/Game.h"
 
 #include "ai/ComputerDriver.h"
+#include "app/ConsoleTexts.h"
 #include "app/StartupTiming.h"
 #include "assets/ResourceCache.h"
 #include "config/OptionFile.h"
 #include "game/Physics.h"
 #include "game/Player.h"
+#include "game/Tuning.h"
 #include "gfx/RenderSettings.h"
 #include "items/Item.h"
 #include "particles/ParticleSystem.h"
@@ -81,7 +83,7 @@ bool Game::setup(int count, const char* levelFile, const char* const roverFiles[
         viewPlayers.clear();
         return false;
     }
-    if (terrain->getMaxPlayerCount() < count) std::printf("to many players for this map\n");
+    if (terrain->getMaxPlayerCount() < count) std::printf(console::kTooManyPlayers);
     players.resize(static_cast<size_t>(std::max(count, 0)));
     int people = 0;
     for (int i = 0; i < count; ++i)
@@ -101,9 +103,9 @@ bool Game::setup(int count, const char* levelFile, const char* const roverFiles[
 void Game::createPhysics() {
     ensurePhysicsInitialised();
     world = dWorldCreate();
-    dWorldSetGravity(world, 0, 0, -1.5);
-    dWorldSetContactMaxCorrectingVel(world, 50);
-    dWorldSetCFM(world, 0.001);
+    dWorldSetGravity(world, 0, 0, tuning::kGravity);
+    dWorldSetContactMaxCorrectingVel(world, tuning::kMaxCorrectingVelocity);
+    dWorldSetCFM(world, tuning::kWorldCfm);
     space = dHashSpaceCreate(nullptr);
 }
 
@@ -183,17 +185,3 @@ void Game::setFrameClock(FrameClock* clock) {
     for (auto& player : players)
         if (player && player->getRover()) player->getRover()->setFrameClock(clock);
 }
-
-void Game::spawnItems() {
-    const Vec3* points = terrain->getItemSpawnPoints();
-    for (int i = 0; i < terrain->getItemSpawnCount(); ++i) spawnItem(points[i].x, points[i].y, points[i].z);
-}
-
-void Game::addItem(Item* item) { items.push_back(item); }
-
-void Game::removeItem(Item* item) {
-    const auto found = std::find(items.begin(), items.end(), item);
-    if (found != items.end()) items.erase(found);
-}
-
-void Game::adoptItem(Item* item) { ownedItems.emplace_back(item); }

@@ -7,19 +7,20 @@
 // particles do their per-step work.
 //
 // A match ends 5 s after a sole survivor is found (the winner) or after the last player
-// went out (a draw); from then on its result stands.
+// went out (a draw); from then on its result stands. Its numbers are tuning (Tuning.h).
 //
 // Seats: every player is a person at the keyboard unless setSeats made it a computer. People
 // take the controls files in their order (the first person data/controls0.opt, the next
 // data/controls1.opt, ...), computers take none and are driven once per physics step before
 // the collision pass. Each person gets a view; a match without people shows every computer.
 //
-// Identity in contacts: the terrain, every rover and every item keep their geometry in a
-// simple space of their own inside the match's space; the near callback compares the two
-// geometries of a pair with those sub-spaces.
+// Identity in contacts (SpaceIdentity.h): the terrain, every rover and every item keep their
+// geometry in a simple space of their own inside the match's space; the near callback
+// compares the two geometries of a pair with those sub-spaces.
 #pragma once
 
 #include "game/RoverRescue.h"
+#include "game/SpaceIdentity.h"
 #include "game/StepPacer.h"
 #include "game/Seat.h"
 #include "game/Vec3.h"
@@ -57,7 +58,6 @@ public:
     bool setup(int playerCount, const char* levelFile, const char* const roverFiles[],
                RenderSettings& renderSettings);
     void setFrameClock(FrameClock* clock);
-    void spawnItems();
 
     // Simulation (GameStep.cpp).
     void update();
@@ -67,15 +67,21 @@ public:
     void setRealtime(bool on) { pacer.setRealtime(on); }
     bool isRealtime() const { return pacer.isRealtime(); }
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
+    // Whose space a geometry of a contact pair is: the index of the player whose rover it
+    // is, or of the listed item; -1 for anything else.
+    int playerOfSpace(dGeomID geom) const;
+    int itemOfSpace(dGeomID geom) const;
     // Geometry and spaces that items leave behind are destroyed after the collision pass,
     // never inside it.
     void discardGeometry(dGeomID geom, dSpaceID space);
 
-    // Drawing, keys, switches and the end of a match (GameDraw.cpp).
+    // Drawing (GameDraw.cpp).
     void draw();
     // View v's viewport, the chase camera of the player it follows and every rover's
     // headlight, before the view draws.
     void setUpView(int view) const;
+
+    // Keys, controller controls and the match switches (GameKeys.cpp).
     void keyEvent(const KeyEvent& event, bool pressed);
     // Control `control` (0 forward ... 6 jump) of one player pressed or released by that
     // player's game controller: what the player's key for it does, under the same rules.
@@ -84,14 +90,17 @@ public:
     void toggleSounds();
     void toggleDisplayLists();
     void toggleParticles();
+
+    // The end of a match (GameEnd.cpp).
     void checkWinner();
     bool isOver() const;
     // Nobody is left: the match ends as a draw, like a win without a winner.
     bool isDraw() const { return drawn; }
 
-    // The item list (Game.cpp) and spawning (items).
+    // The item list and spawning (GameItems.cpp).
     void addItem(Item* item);
     void removeItem(Item* item);
+    void spawnItems();
     void spawnItem(float x, float y, float z);
     // Every item ever made in this match; the match releases them at teardown.
     void adoptItem(Item* item);

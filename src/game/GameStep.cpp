@@ -11,19 +11,15 @@
 #include "game/Game.h"
 
 #include "ai/ComputerDriver.h"
+#include "app/ConsoleTexts.h"
 #include "app/FrameClock.h"
 #include "game/Player.h"
+#include "game/Tuning.h"
 #include "items/Item.h"
 #include "particles/ParticleSystem.h"
 #include "rover/Rover.h"
 
 #include <cstdio>
-
-namespace {
-
-constexpr dReal kStepSize = 0.02;
-
-}  // namespace
 
 int Game::stepsForFrame(int32_t frameTimeMs) { return StepPacer::classicSteps(frameTimeMs); }
 
@@ -37,7 +33,7 @@ void Game::step() {
         if (computer) computer->think();
     dSpaceCollide(space, this, &Game::nearCallback);
     flushDiscarded();
-    dWorldQuickStep(world, kStepSize);
+    dWorldQuickStep(world, tuning::kStepSize);
     rescueRovers();
     for (int i = 0; i < playerCount; ++i) players[static_cast<size_t>(i)]->update();
     for (size_t i = 0; i < items.size(); ++i) items[i]->step();
@@ -52,7 +48,7 @@ void Game::nearCallback(void* data, dGeomID o1, dGeomID o2) {
     Game& game = *static_cast<Game*>(data);
     for (size_t i = 0; i < game.items.size(); ++i) {
         Item* item = game.items[i];
-        const dGeomID itemSpace = reinterpret_cast<dGeomID>(item->getSpace());
+        const dGeomID itemSpace = asGeom(item->getSpace());
         if (o1 == itemSpace)
             item->collide(o2);
         else if (o2 == itemSpace)
@@ -60,8 +56,21 @@ void Game::nearCallback(void* data, dGeomID o1, dGeomID o2) {
     }
     for (int i = 0; i < game.playerCount; ++i) {
         Rover* rover = game.players[static_cast<size_t>(i)]->getRover();
-        if (rover && o1 == reinterpret_cast<dGeomID>(rover->getRoverSpace())) rover->onCollide(o2);
+        if (rover && o1 == asGeom(rover->getRoverSpace())) rover->onCollide(o2);
     }
+}
+
+// A rover without a body has no space, and no geometry of a pair is null.
+int Game::playerOfSpace(dGeomID geom) const {
+    for (int j = 0; j < playerCount; ++j)
+        if (geom == asGeom(players[static_cast<size_t>(j)]->getRover()->getRoverSpace())) return j;
+    return -1;
+}
+
+int Game::itemOfSpace(dGeomID geom) const {
+    for (int k = 0; k < getItemCount(); ++k)
+        if (geom == asGeom(items[static_cast<size_t>(k)]->getSpace())) return k;
+    return -1;
 }
 
 // Right after the world step: the step's contact joints still tell what each rover touches.
@@ -72,7 +81,7 @@ void Game::rescueRovers() {
         Rover* rover = player.getRover();
         if (!rover || !rescue.check(i, *rover, now)) continue;
         rover->putBack();
-        std::printf("player %d put back at its start\n", player.getNumber());
+        std::printf(console::kPutBack, player.getNumber());
     }
 }
 

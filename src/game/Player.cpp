@@ -3,18 +3,17 @@
 // every later player takes them from there.
 #include "game/Player.h"
 
+#include "app/ConsoleTexts.h"
 #include "assets/ResourceCache.h"
 #include "assets/Texture.h"
 #include "game/Game.h"
+#include "game/Tuning.h"
 #include "rover/Rover.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-constexpr int kEnergyImages = 6;
-constexpr float kHitForce = 500;
 
 // The cache key or file name with its last digit replaced by j.
 std::string withDigit(std::string text, size_t digitPosition, int j) {
@@ -78,26 +77,26 @@ void Player::keyEvent(const KeyEvent& event, bool pressed) {
     if (points == 0) return;
     for (int k = 0; k < kBindingCount; ++k) {
         if (!bindings[k].matches(event)) continue;
-        control(k, pressed);
+        control(static_cast<Control>(k), pressed);
         return;
     }
 }
 
+// Anything but a control is ignored, as an entry beyond the seven is.
 void Player::pressControl(int binding, bool pressed) {
-    if (points == 0) return;
-    control(binding, pressed);
+    if (points == 0 || binding < 0 || binding >= kBindingCount) return;
+    control(static_cast<Control>(binding), pressed);
 }
 
-void Player::control(int binding, bool pressed) {
-    switch (binding) {
-    case 0: rover->accelerate(pressed); break;
-    case 1: rover->reverse(pressed); break;
-    case 2: rover->steerLeft(pressed); break;
-    case 3: rover->steerRight(pressed); break;
-    case 4: rover->brake(pressed); break;
-    case 5: rover->useItem(pressed); break;
-    case 6: rover->jump(pressed); break;
-    default: break;
+void Player::control(Control what, bool pressed) {
+    switch (what) {
+    case Forward: rover->accelerate(pressed); break;
+    case Backward: rover->reverse(pressed); break;
+    case Left: rover->steerLeft(pressed); break;
+    case Right: rover->steerRight(pressed); break;
+    case Brake: rover->brake(pressed); break;
+    case Action: rover->useItem(pressed); break;
+    case Jump: rover->jump(pressed); break;
     }
 }
 
@@ -109,12 +108,12 @@ void Player::update() {
 // A hit always kicks the rover. Points change only for a player who still has some, and
 // only while the match is not over: its result stands from then on.
 void Player::hit(int damage) {
-    rover->explode(kHitForce);
+    rover->explode(tuning::kHitForce);
     if (points == 0 || game->isOver()) return;
     const int remaining = points - damage;
     if (remaining > 0) {
         points = remaining;
-        std::printf("player %d hat %d Punkte\n", number, points);
+        std::printf(console::kPointsLeft, number, points);
         return;
     }
     points = 0;
@@ -126,8 +125,8 @@ void Player::hit(int damage) {
 // is nothing to say.
 void Player::announceGameOver() const {
     if (game->getWinner() >= 0) {
-        std::printf("PLAYER %d HAT GEWONNEN - GAME OVER\n", game->getPlayer(game->getWinner())->getNumber());
+        std::printf(console::kWinner, game->getPlayer(game->getWinner())->getNumber());
     } else if (game->isDraw()) {
-        std::printf("NOBODY HAT GEWONNEN - GAME OVER\n");
+        std::printf(console::kDraw);
     }
 }

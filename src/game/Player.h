@@ -1,9 +1,10 @@
 // One participant of a match: owns the rover, holds seven key bindings by position
 // (forward, backward, left, right, brake, action, jump), keeps the points (5 at the start,
-// out at 0) and the HUD textures, shared by all players of a match through the cache.
+// out at 0; see Tuning.h) and the HUD textures, shared by all players of a match through the cache.
 #pragma once
 
 #include "app/KeyEvent.h"
+#include "game/Tuning.h"
 #include "gfx/TextureCover.h"
 
 #include <GL/glew.h>
@@ -16,7 +17,11 @@ class Rover;
 
 class Player {
 public:
-    static constexpr int kBindingCount = 7;
+    // The seven controls, in the order of their bindings (and of a controls file's entries).
+    enum Control { Forward, Backward, Left, Right, Brake, Action, Jump };
+    static constexpr int kBindingCount = Jump + 1;
+    // One gauge picture for every count of points, 0 included.
+    static constexpr int kEnergyImages = tuning::kStartingPoints + 1;
 
     Player(const char* roverFile, Game& game);
     ~Player();
@@ -54,7 +59,7 @@ public:
 
 private:
     void loadHudTextures();
-    void control(int binding, bool pressed);
+    void control(Control what, bool pressed);
     void announceGameOver() const;
 
     Game* game;
@@ -64,8 +69,8 @@ private:
     TextureCover hudCover;  // measured at the first HUD drawn
     GLuint hudGameOver = 0;
     GLuint hudWinner = 0;
-    GLuint energyTextures[6] = {0, 0, 0, 0, 0, 0};
-    int points = 5;
+    GLuint energyTextures[kEnergyImages] = {};
+    int points = tuning::kStartingPoints;
     int iconSpin = 0;
     int number = 0;
     int winner = 0;

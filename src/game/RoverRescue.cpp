@@ -1,6 +1,7 @@
 // Which rovers the match puts back; see RoverRescue.h for the rule.
 #include "game/RoverRescue.h"
 
+#include "game/Tuning.h"
 #include "rover/Rover.h"
 #include "terrain/Terrain.h"
 
@@ -32,7 +33,7 @@ bool RoverRescue::check(int i, const Rover& rover, int32_t now) {
         watch.lying = true;
         watch.since = now;
     }
-    if (now - watch.since < kStuckMs) return false;
+    if (now - watch.since < tuning::kStuckMs) return false;
     watch.lying = false;
     return true;
 }
@@ -53,7 +54,7 @@ RoverRescue::Touch RoverRescue::touchOf(const Rover& rover) {
             }
             if (std::find(std::begin(own), std::end(own), other) != std::end(own)) continue;
             const dReal* v = dBodyGetLinearVel(other);
-            if (std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > kMovingSpeed) touch.mover = true;
+            if (std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > tuning::kMovingSpeed) touch.mover = true;
         }
     }
     return touch;
@@ -62,13 +63,13 @@ RoverRescue::Touch RoverRescue::touchOf(const Rover& rover) {
 // The chassis's z axis in world coordinates is the third column of its rotation.
 bool RoverRescue::isOffWheels(const Rover& rover) {
     const dReal* R = dBodyGetRotation(rover.getChassisBody());
-    return R[10] < kOffWheelsUp;
+    return R[10] < tuning::kOffWheelsUp;
 }
 
 bool RoverRescue::isAstray(const Rover& rover) const {
     if (!hasGround) return false;
     const Vec3 p = rover.getPosition();
-    const float clear = kClearOfMapSizes * rover.getSize();
+    const float clear = tuning::kClearOfMapSizes * rover.getSize();
     const bool outside = std::fabs(p.x) > halfSize + clear || std::fabs(p.y) > halfSize + clear;
     return outside || p.z < lowestGround - clear;
 }

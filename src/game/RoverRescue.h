@@ -1,7 +1,7 @@
 // Putting back rovers that cannot go on by themselves, so that every match can end.
 //
 // A rover is put back at its own start point, upright and at rest, without losing a point,
-// when it has lain off its wheels on the ground for kStuckMs of the match's frame clock
+// when it has lain off its wheels on the ground for 3 s of the match's frame clock
 // (wall-clock milliseconds, whatever the steps did) while nothing that moves touched it,
 // or at once when it is outside the map or below its lowest ground. A rover in the air (a
 // jump, a kick by a hit) is not stuck: the time runs only while it lies on the ground, and
@@ -10,6 +10,8 @@
 //
 // The check runs once per physics step, right after the world step, while the contact
 // joints of that step still hang on the bodies: they tell what the rover touches.
+//
+// Its time and limits are tuning (src/game/Tuning.h, "Putting back rovers").
 #pragma once
 
 #include <ode/ode.h>
@@ -22,18 +24,6 @@ class Terrain;
 
 class RoverRescue {
 public:
-    // How long a rover may lie off its wheels before it is put back.
-    static constexpr int32_t kStuckMs = 3000;
-    // Off its wheels: the chassis's up axis less than this above the horizontal (the z
-    // component of the unit axis; 0.2 is about 12 degrees), on its side or its back.
-    static constexpr dReal kOffWheelsUp = 0.2;
-    // A body touching the rover moves when it is faster than this (units per second).
-    static constexpr dReal kMovingSpeed = 0.3;
-    // Outside the map: the chassis further beyond an edge than this many rover sizes, so no
-    // wheel can still rest on the map. Below the ground: further under the lowest ground of
-    // the map than this many rover sizes.
-    static constexpr float kClearOfMapSizes = 1.0f;
-
     struct Touch {
         bool ground = false;  // a geometry without a body: the terrain
         bool mover = false;   // a body of something else that moves

@@ -6,19 +6,16 @@
 //
 // Realtime: the frames' times are gathered and a step runs for every 1/180 s of them, the
 // pace the classic rule has at 60 Hz (three steps a frame, 3.6 times the wall clock), on
-// any display. At most kMaxSteps run in one frame; time beyond them is dropped, so a
+// any display. At most five run in one frame; time beyond them is dropped, so a
 // machine too slow for the pace plays slower instead of piling up work.
+//
+// The numbers (five steps, 5 ms, 180 a second) are tuning: src/game/Tuning.h.
 #pragma once
 
 #include <cstdint>
 
 class StepPacer {
 public:
-    static constexpr int kMaxSteps = 5;
-    static constexpr int kMsPerClassicStep = 5;
-    // Wall-clock steps per second in realtime: 60 frames of three steps.
-    static constexpr int kStepsPerSecond = 180;
-
     void setRealtime(bool on);
     bool isRealtime() const { return realtime; }
 
@@ -27,7 +24,8 @@ public:
     static int classicSteps(int32_t frameTimeMs);
 
 private:
-    // One step's share of the wall clock is 1000 units; a millisecond is kStepsPerSecond.
+    // One step's share of the wall clock is 1000 units; a millisecond is as many units as
+    // steps run in a second.
     static constexpr int64_t kStepUnits = 1000;
 
     bool realtime = false;

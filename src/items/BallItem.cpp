@@ -2,27 +2,17 @@
 //
 // The rule that matters: after the launch a ball is only ever pushed horizontally, with
 // 0.1 along its direction per step; the launch (100 along it, 1 up, on a mass of 0.5) gives
-// 4 units per second in the first step.
+// 4 units per second in the first step. The numbers are tuning (src/game/Tuning.h).
 #include "items/BallItem.h"
 
 #include "game/Game.h"
 #include "game/Player.h"
+#include "game/Tuning.h"
 #include "rover/Rover.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr dReal radius = 0.4;
-constexpr dReal density = 5.0;
-constexpr dReal totalMass = 0.5;
-constexpr dReal launchForce = 100;
-constexpr dReal launchLift = 1.0;
-constexpr dReal rollingForce = 0.1;
-constexpr dReal stuckThreshold = 0.001;
-
-constexpr BallItem::Names ballNames = {"data/ball.wav", "ball", "ball_shot", 100};
-constexpr BallItem::Names directNames = {"data/balldirect.wav", "balldirect", "balldirect_shot", 900};
 
 dBodyID chassisOf(Game& game, int player) {
     return game.getPlayer(player)->getRover()->getChassisBody();
@@ -30,25 +20,18 @@ dBodyID chassisOf(Game& game, int player) {
 
 }  // namespace
 
-BallItem::BallItem(Game& game) : BallItem(game, ballNames) {}
+BallItem::BallItem(Game& game) : BallItem(game, BallKind) {}
 
-BallItem::BallItem(Game& game, const Names& names) : Item(game), useVolume(names.useVolume) {
-    damage = 1;
-    dMatrix3 R;
-    randomRotation(R);
-    createBody(0, 0, 3, R);
-    sound.load(names.soundFile);
-    if (obtainModel(names.model, model)) obtainModel(names.armedModel, armedModel);
-}
+BallItem::BallItem(Game& game, ItemKind kind) : Item(game, kind) { setUpLying(sound); }
 
 void BallItem::createBody(float x, float y, float z, const dMatrix3 R) {
     createBareBody(x, y, z, R);
     const dReal* p = dBodyGetPosition(body);
     lastPosition = Vec3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
     dMass mass;
-    dMassSetSphere(&mass, density, radius);
-    dMassAdjust(&mass, totalMass);
-    dGeomID sphere = dCreateSphere(nullptr, radius);
+    dMassSetSphere(&mass, tuning::kBallDensity, tuning::kBallRadius);
+    dMassAdjust(&mass, tuning::kBallMass);
+    dGeomID sphere = dCreateSphere(nullptr, tuning::kBallRadius);
     attachGeometry(sphere);
     dBodySetMass(body, &mass);
 }
@@ -60,11 +43,11 @@ void BallItem::step() {
         const dReal* p = dBodyGetPosition(body);
         const dReal moved = std::fabs(p[0] - lastPosition.x) + std::fabs(p[1] - lastPosition.y) +
                             std::fabs(p[2] - lastPosition.z);
-        if (moved < stuckThreshold) {
+        if (moved < tuning::kBallStuckDistance) {
             direction[0] = -direction[0];
             direction[1] = -direction[1];
         }
-        dBodyAddForce(body, rollingForce * direction[0], rollingForce * direction[1], 0);
+        dBodyAddForce(body, tuning::kBallRollingForce * direction[0], tuning::kBallRollingForce * direction[1], 0);
         lastPosition = Vec3{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
     }
     Item::step();
@@ -86,13 +69,14 @@ void BallItem::launch(const dReal* from) {
     randomRotation(R);
     createBody(static_cast<float>(from[0] + 2 * direction[0]), static_cast<float>(from[1] + 2 * direction[1]),
                static_cast<float>(from[2] + 2 * direction[2] + 0.5), R);
-    dBodyAddForce(body, launchForce * direction[0], launchForce * direction[1], launchLift);
+    dBodyAddForce(body, tuning::kBallLaunchForce * direction[0], tuning::kBallLaunchForce * direction[1],
+                  tuning::kBallLaunchLift);
     arm();
     game->addItem(this);
-    playSound(sound, useVolume);
+    playSound(sound, kindRow->volume);
 }
 
-BallDirectItem::BallDirectItem(Game& game) : BallItem(game, directNames) {}
+BallDirectItem::BallDirectItem(Game& game) : BallItem(game, BallDirectKind) {}
 
 void BallDirectItem::use(int playerIndex) {
     dBodyID self = chassisOf(*game, playerIndex);

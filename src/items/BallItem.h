@@ -21,16 +21,9 @@ public:
     const dReal* getDirection() const { return direction; }
     const Vec3& getLastPosition() const { return lastPosition; }
 
-    // What tells the two kinds apart besides the aim.
-    struct Names {
-        const char* soundFile;
-        const char* model;
-        const char* armedModel;
-        int useVolume;
-    };
-
 protected:
-    BallItem(Game& game, const Names& names);
+    // The two kinds differ in their row (ItemKinds.h) besides the aim.
+    BallItem(Game& game, ItemKind kind);
 
     // Builds the armed ball at `from` + 2 * direction (+ 0.5 up), pushes it off and puts it
     // back into the match.
@@ -39,9 +32,6 @@ protected:
 
     dVector3 direction = {1, 0, 0, 0};
     Vec3 lastPosition{0, 0, 0};
-
-private:
-    int useVolume;
 };
 
 class BallDirectItem : public BallItem {

@@ -6,11 +6,15 @@
 // match (discardGeometry) and is destroyed only after the pass.
 #include "items/Item.h"
 
+#include "app/ConsoleTexts.h"
 #include "assets/ErrorBox.h"
-#include "assets/Ms3dModel.h"
+#include "assets/Model.h"
 #include "assets/ResourceCache.h"
+#include "assets/SharedModel.h"
 #include "game/Game.h"
 #include "game/Player.h"
+#include "game/Tuning.h"
+#include "gfx/BodyPose.h"
 #include "rover/Rover.h"
 
 #include <GL/glew.h>
@@ -20,22 +24,27 @@
 
 namespace {
 
-constexpr int maxContacts = 5;
+constexpr int kMaxContacts = 5;
 
 void setContactSurface(dSurfaceParameters& surface) {
     surface.mode = dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 |
                    dContactApprox1_1 | dContactApprox1_2;
     surface.mu = dInfinity;
-    surface.soft_erp = 0.1;
-    surface.soft_cfm = 0.1;
-    surface.slip1 = 0.1;
-    surface.slip2 = 0.1;
+    surface.soft_erp = tuning::kItemContactSoftness;
+    surface.soft_cfm = tuning::kItemContactSoftness;
+    surface.slip1 = tuning::kItemContactSlip;
+    surface.slip2 = tuning::kItemContactSlip;
 }
 
 }  // namespace
 
 Item::Item(Game& game) : game(&game), contactGroup(dJointGroupCreate(0)) {
     crashSound.load("data/crash.wav");
+}
+
+Item::Item(Game& game, ItemKind kind) : Item(game) {
+    kindRow = &itemKindRow(kind);
+    damage = kindRow->damage;
 }
 
 Item::~Item() {
@@ -100,47 +109,47 @@ void Item::use(int) {}
 void Item::arm() { armed = 1; }
 
 // ---------------------------------------------------------------------------------------
-// Models
+// Set-up and models
 
+// The second model is asked for only when the first one loaded.
+void Item::setUpLying(Sound& useSound) {
+    dMatrix3 R;
+    randomRotation(R);
+    createBody(0, 0, 3, R);
+    useSound.load(kindRow->soundFile);
+    if (kindRow->model && obtainModel(kindRow->model, model) && kindRow->armedModel)
+        obtainModel(kindRow->armedModel, armedModel);
+}
+
+// A model that will not load stays in the field, empty, and is kept by the item.
 bool Item::obtainModel(const char* name, Model*& field) {
-    ResourceCache* cache = game->getResourceCache();
     const std::string file = std::string(name) + ".ms3d";
-    if (cache->hasModel(name)) {
-        field = cache->getModel(name);
-        std::printf("model exists %s\n", file.c_str());
-        return true;
-    }
-    std::printf("new model %s\n", file.c_str());
-    auto loaded = std::make_unique<Ms3dModel>();
-    field = loaded.get();
-    if (!loaded->load(("data/" + file).c_str())) {
-        showErrorBox(("Couldn't load the model data\\" + file).c_str(), "Error");
-        (failedModels[0] ? failedModels[1] : failedModels[0]) = std::move(loaded);
-        return false;
-    }
-    loaded->reloadTextures();
-    cache->addModel(name, loaded.release());
-    return true;
+    std::unique_ptr<Model> failed;
+    field = obtainSharedModel(*game->getResourceCache(), name, ("data/" + file).c_str(), file.c_str(), failed);
+    if (field) return true;
+    showErrorBox((std::string(console::kModelNotLoaded) + "\\" + file).c_str(), console::kErrorCaption);
+    field = failed.get();
+    (failedModels[0] ? failedModels[1] : failedModels[0]) = std::move(failed);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
 // Contacts, pick-up and hits
 
 void Item::collide(dGeomID other) {
-    dContact contacts[maxContacts] = {};
-    const int n = dCollide(other, reinterpret_cast<dGeomID>(space), maxContacts,
-                           &contacts[0].geom, sizeof(dContact));
+    dContact contacts[kMaxContacts] = {};
+    const int n = dCollide(other, asGeom(space), kMaxContacts, &contacts[0].geom, sizeof(dContact));
     if (n <= 0) return;
     makeContacts(contacts, n);
 
-    const int j = playerOfSpace(other);
+    const int j = game->playerOfSpace(other);
     if (j < 0) return;
     Player* player = game->getPlayer(j);
     if (armed) {
-        std::printf("player %d wurde durch item abgeschossen - aua\n", player->getNumber());
+        std::printf(console::kItemHit, player->getNumber());
         player->hit(damage);
         game->removeItem(this);
-        playSound(crashSound, 120);
+        playSound(crashSound, kCrashVolume);
         releaseBody();
     } else if (!player->getRover()->hasItem()) {
         pickUp(j);
@@ -156,21 +165,12 @@ void Item::makeContacts(const dContact* contacts, int count) {
     }
 }
 
-int Item::playerOfSpace(dGeomID other) const {
-    for (int j = 0; j < game->getPlayerCount(); ++j) {
-        if (other == reinterpret_cast<dGeomID>(game->getPlayer(j)->getRover()->getRoverSpace())) {
-            return j;
-        }
-    }
-    return -1;
-}
-
 void Item::pickUp(int j) {
     Player* player = game->getPlayer(j);
     player->getRover()->takeItem(this);
     game->removeItem(this);
     releaseBody();
-    std::printf("player %d hat item aufgenommen\n", player->getNumber());
+    std::printf(console::kItemTaken, player->getNumber());
 }
 
 // A disabled Sound ignores stop, so it is stopped first.
@@ -207,14 +207,7 @@ void Item::drawAt(const float position[3], const dReal* R) {
     glPopMatrix();
 }
 
-void Item::applyTransform(const float position[3], const dReal* R) {
-    const GLfloat matrix[16] = {
-        static_cast<GLfloat>(R[0]), static_cast<GLfloat>(R[4]), static_cast<GLfloat>(R[8]), 0,
-        static_cast<GLfloat>(R[1]), static_cast<GLfloat>(R[5]), static_cast<GLfloat>(R[9]), 0,
-        static_cast<GLfloat>(R[2]), static_cast<GLfloat>(R[6]), static_cast<GLfloat>(R[10]), 0,
-        position[0],                position[1],                position[2],                 1};
-    glMultMatrixf(matrix);
-}
+void Item::applyTransform(const float position[3], const dReal* R) { multiplyBodyPose(position, R); }
 
 void Item::drawModel() {
     if (armed == 1 && armedModel) {

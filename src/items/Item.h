@@ -8,9 +8,12 @@
 // that space is how the match, the rovers and the other items recognise it. A released
 // body leaves its geometry and space to the match, which destroys them after the collision
 // pass; the next body gets a new geometry and a new space.
+//
+// What each kind is made of (damage, models, sound) is its row in ItemKinds.h.
 #pragma once
 
 #include "game/Vec3.h"
+#include "items/ItemKinds.h"
 #include "sound/Sound.h"
 
 #include <ode/ode.h>
@@ -20,11 +23,12 @@
 class Game;
 class Model;
 
-enum ItemKind { BallKind = 0, MineKind = 1, BallDirectKind = 2, BeamerKind = 3, ShieldKind = 4 };
-
 class Item {
 public:
+    // An item of no kind: no damage, no models, no sound of its own.
     explicit Item(Game& game);
+    // An item of the kind: its damage from the kind's row.
+    Item(Game& game, ItemKind kind);
     virtual ~Item();
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
@@ -55,11 +59,19 @@ public:
     Model* getArmedModel() const { return armedModel; }
     Sound& getSound() { return sound; }
     Sound& getCrashSound() { return crashSound; }
+    // The kind's row, or null for an item of no kind.
+    const ItemKindRow* getKindRow() const { return kindRow; }
 
     // Four draws of dRandReal, in the order the game has always used them.
     static void randomRotation(dMatrix3 R);
 
 protected:
+    // The crash an armed item makes when it hits a rover.
+    static constexpr int kCrashVolume = 120;
+
+    // The start of every kind's constructor: a body lying at (0, 0, 3) with a random
+    // rotation, the kind's sound loaded into useSound, and its models.
+    void setUpLying(Sound& useSound);
     // Looks the model up in the match's cache or loads "data/<name>.ms3d" into the field;
     // false (after the error box) when the file would not load.
     bool obtainModel(const char* name, Model*& field);
@@ -71,8 +83,6 @@ protected:
     // Destroys the body and hands geometry and space to the match for destruction.
     void destroyBody();
     void makeContacts(const dContact* contacts, int count);
-    // The index of the player whose rover space this is, or -1.
-    int playerOfSpace(dGeomID other) const;
     // Pick-up by player j's rover: out of the match, body gone, rover holds this item.
     void pickUp(int j);
     void playSound(Sound& what, int volume);
@@ -90,17 +100,13 @@ protected:
     Sound crashSound;
     Vec3 spawnPoint{0, 0, 0};
     dGeomID geom = nullptr;
+    const ItemKindRow* kindRow = nullptr;
 
 private:
     // A model that failed to load is kept by its item, not by the cache.
     std::unique_ptr<Model> failedModels[2];
 };
 
-// The kind a spawn draw u in [0, 1) picks: each kind twice over the unit interval.
-ItemKind itemKindForDraw(dReal u);
-// A new item of the kind, built lying at (0, 0, 3) with a random rotation. The caller hands
-// it to the match (adoptItem), which releases it when the match ends.
-Item* createItem(ItemKind kind, Game& game);
 // The player the aimed ball and the beamer act on for user i: in a two-player match the
 // other player; in larger matches the nearest other player who still has points, else the
 // nearest other player; -1 when the user is alone (or no other rover has a body).

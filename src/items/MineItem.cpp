@@ -9,22 +9,15 @@
 
 #include "game/Game.h"
 #include "game/Player.h"
+#include "game/Tuning.h"
 #include "rover/Rover.h"
 
-namespace {
-
-constexpr dReal sides[3] = {0.35, 0.35, 0.4};
-constexpr dReal density = 1.0;
-constexpr dReal totalMass = 5.0;
-constexpr int useVolume = 200;
-
-}  // namespace
-
 void BoxItem::createBody(float x, float y, float z, const dMatrix3 R) {
+    const dReal* sides = tuning::kBoxSides;
     createBareBody(x, y, z, R);
     dMass mass;
-    dMassSetBox(&mass, density, sides[0], sides[1], sides[2]);
-    dMassAdjust(&mass, totalMass);
+    dMassSetBox(&mass, tuning::kBoxDensity, sides[0], sides[1], sides[2]);
+    dMassAdjust(&mass, tuning::kBoxMass);
     dBodySetMass(body, &mass);
     attachGeometry(dCreateBox(nullptr, sides[0], sides[1], sides[2]));
 }
@@ -34,14 +27,7 @@ void BoxItem::releaseBody() { destroyBody(); }
 // ---------------------------------------------------------------------------------------
 // Mine
 
-MineItem::MineItem(Game& game) : BoxItem(game) {
-    damage = 2;
-    dMatrix3 R;
-    randomRotation(R);
-    createBody(0, 0, 3, R);
-    sound.load("data/mine.wav");
-    if (obtainModel("mine", model)) obtainModel("mine_shot", armedModel);
-}
+MineItem::MineItem(Game& game) : BoxItem(game, MineKind) { setUpLying(sound); }
 
 void MineItem::use(int playerIndex) {
     dBodyID chassis = game->getPlayer(playerIndex)->getRover()->getChassisBody();
@@ -55,20 +41,13 @@ void MineItem::use(int playerIndex) {
                static_cast<float>(p[2] - forward[2] + 0.5), R);
     arm();
     game->addItem(this);
-    playSound(sound, useVolume);
+    playSound(sound, kindRow->volume);
 }
 
 // ---------------------------------------------------------------------------------------
 // Beamer
 
-BeamerItem::BeamerItem(Game& game) : BoxItem(game) {
-    damage = 0;
-    dMatrix3 R;
-    randomRotation(R);
-    createBody(0, 0, 3, R);
-    sound.load("data/beamer1.wav");
-    obtainModel("beamer", model);
-}
+BeamerItem::BeamerItem(Game& game) : BoxItem(game, BeamerKind) { setUpLying(sound); }
 
 void BeamerItem::createBody(float x, float y, float z, const dMatrix3 R) {
     hasBody = true;
@@ -89,5 +68,5 @@ void BeamerItem::use(int playerIndex) {
     const int target = findOpponent(*game, playerIndex);
     if (target < 0) return;  // alone in the match: nobody to beam
     game->getPlayer(target)->getRover()->returnToStart();
-    playSound(sound, useVolume);
+    playSound(sound, kindRow->volume);
 }

@@ -7,9 +7,12 @@
 // passes 70.
 #include "items/ShieldItem.h"
 
+#include "app/ConsoleTexts.h"
 #include "assets/ResourceCache.h"
 #include "game/Game.h"
 #include "game/Player.h"
+#include "game/Tuning.h"
+#include "gfx/Material.h"
 #include "rover/Rover.h"
 
 #include <cmath>
@@ -18,21 +21,16 @@
 
 namespace {
 
-constexpr dReal density = 5.0;
-constexpr dReal totalMass = 0.1;
-constexpr float spinPerStep = 0.02f;
-constexpr float fullTurn = 6.2831854820251465f;
-constexpr dReal halfTurn = 3.1415927;
-constexpr int soundVolume = 200;
-constexpr int crashVolume = 120;
-constexpr int sphereDivisions = 20;
+constexpr float kFullTurn = 6.2831854820251465f;
+constexpr dReal kHalfTurn = 3.1415927;
+constexpr int kSphereDivisions = 20;
 
-const char* const frameFiles[5] = {"data/shield1.tga", "data/shield2.tga", "data/shield3.tga",
+const char* const kFrameFiles[5] = {"data/shield1.tga", "data/shield2.tga", "data/shield3.tga",
                                    "data/shield4.tga", "data/shield5.tga"};
 
 // The unit sphere as bands of quad strips, turned so its poles lie on the z axis.
 void emitSphere() {
-    const int n = sphereDivisions;
+    const int n = kSphereDivisions;
     const double twoPi = 2 * M_PI;
     glRotatef(90, 1, 0, 0);
     for (int i = 0; i < n / 2; ++i) {
@@ -57,12 +55,8 @@ void emitSphere() {
 
 }  // namespace
 
-ShieldItem::ShieldItem(Game& game) : Item(game) {
-    dMatrix3 R;
-    randomRotation(R);
-    createBody(0, 0, 3, R);
-    shieldSound.load("data/shield.wav");
-    damage = 1;
+ShieldItem::ShieldItem(Game& game) : Item(game, ShieldKind) {
+    setUpLying(shieldSound);
     loadTextures();
     obtainSphereList();
 }
@@ -86,7 +80,7 @@ GLuint ShieldItem::loadTexture(int slot, const char* key, const char* file) {
 void ShieldItem::loadTextures() {
     lyingTexture = loadTexture(0, "shield", "data/shield.tga");
     for (int frame = 0; frame < 5; ++frame) {
-        frameTextures[frame] = loadTexture(frame + 1, "shield1", frameFiles[frame]);
+        frameTextures[frame] = loadTexture(frame + 1, "shield1", kFrameFiles[frame]);
     }
 }
 
@@ -109,8 +103,8 @@ void ShieldItem::obtainSphereList() {
 void ShieldItem::createBody(float x, float y, float z, const dMatrix3 R) {
     createBareBody(x, y, z, R);
     dMass mass;
-    dMassSetSphere(&mass, density, radius);
-    dMassAdjust(&mass, totalMass);
+    dMassSetSphere(&mass, tuning::kShieldDensity, radius);
+    dMassAdjust(&mass, tuning::kShieldMass);
     attachGeometry(dCreateSphere(nullptr, radius));
     dBodySetMass(body, &mass);
 }
@@ -120,7 +114,7 @@ void ShieldItem::releaseBody() { destroyBody(); }
 void ShieldItem::use(int playerIndex) {
     owner = game->getPlayer(playerIndex);
     Rover* rover = owner->getRover();
-    radius = rover->getSize() / 2 + 0.5f;
+    radius = rover->getSize() / 2 + tuning::kShieldRoom;
     const dReal* p = dBodyGetPosition(rover->getChassisBody());
     dMatrix3 R;
     randomRotation(R);
@@ -128,7 +122,7 @@ void ShieldItem::use(int playerIndex) {
     arm();
     game->addItem(this);
     phase = -duration;
-    playSound(shieldSound, soundVolume);
+    playSound(shieldSound, kindRow->volume);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -141,7 +135,7 @@ void ShieldItem::step() {
         dMatrix3 R;
         dRFromAxisAndAngle(R, 1, 1, 1, spinAngle);
         dBodySetRotation(body, R);
-        spinAngle = std::fmod(spinAngle + spinPerStep, fullTurn);
+        spinAngle = std::fmod(spinAngle + tuning::kShieldSpinPerStep, kFullTurn);
     }
     if (phase > 0) {
         ++phase;
@@ -152,7 +146,7 @@ void ShieldItem::step() {
         }
     } else if (phase < 0) {
         dMatrix3 R;
-        dRFromAxisAndAngle(R, 1, 0, 0, halfTurn);
+        dRFromAxisAndAngle(R, 1, 0, 0, kHalfTurn);
         dBodySetRotation(body, R);
         ++phase;
     }
@@ -180,13 +174,13 @@ void ShieldItem::setHitRotation() {
 
 void ShieldItem::collide(dGeomID other) {
     dContact contacts[5] = {};
-    const int n = dCollide(other, reinterpret_cast<dGeomID>(space), 5, &contacts[0].geom, sizeof(dContact));
+    const int n = dCollide(other, asGeom(space), 5, &contacts[0].geom, sizeof(dContact));
     if (n <= 0) return;
     if (!armed) makeContacts(contacts, n);
 
-    const int j = playerOfSpace(other);
+    const int j = game->playerOfSpace(other);
     if (j >= 0) {
-        const dGeomID ownerSpace = owner ? reinterpret_cast<dGeomID>(owner->getRover()->getRoverSpace()) : nullptr;
+        const dGeomID ownerSpace = owner ? asGeom(owner->getRover()->getRoverSpace()) : nullptr;
         if (armed && other != ownerSpace && phase == 0) {
             hitByRover(j, contacts[0]);
         } else if (!armed && !game->getPlayer(j)->getRover()->hasItem()) {
@@ -195,22 +189,18 @@ void ShieldItem::collide(dGeomID other) {
         }
     }
     if (!armed) return;
-    for (int k = 0; k < game->getItemCount(); ++k) {
-        if (other == reinterpret_cast<dGeomID>(game->getItem(k)->getSpace())) {
-            hitByItem(k, contacts[0]);
-            break;
-        }
-    }
+    const int k = game->itemOfSpace(other);
+    if (k >= 0) hitByItem(k, contacts[0]);
 }
 
 void ShieldItem::hitByRover(int j, const dContact& first) {
     Player* player = game->getPlayer(j);
-    std::printf("player %d wurde durch item abgeschossen - aua\n", player->getNumber());
+    std::printf(console::kItemHit, player->getNumber());
     player->hit(damage);
     phase = 1;
     dCopyVector3(hitNormal, first.geom.normal);
-    playSound(shieldSound, soundVolume);
-    playSound(crashSound, crashVolume);
+    playSound(shieldSound, kindRow->volume);
+    playSound(crashSound, kCrashVolume);
 }
 
 // An item that stays in touch while the hit animation runs (one resting against the
@@ -226,7 +216,7 @@ void ShieldItem::hitByItem(int k, const dContact& first) {
     phase = 1;
     if (game->soundsOn) {
         shieldSound.stop();
-        playSound(shieldSound, soundVolume);
+        playSound(shieldSound, kindRow->volume);
     }
 }
 
@@ -251,13 +241,8 @@ int ShieldItem::frameAt(int phaseValue) const {
 
 void ShieldItem::drawModel() {
     const GLfloat emission[4] = {armed ? 0.0f : 1.0f, armed ? 0.0f : 1.0f, armed ? 0.0f : 1.0f, 1};
-    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1};
-    const GLfloat specular[4] = {5, 5, 5, 1};
-    const GLfloat diffuse[4] = {1, 1, 1, 1};
     glMaterialfv(GL_FRONT, GL_EMISSION, emission);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    setFrontMaterial(kShinyMaterial);
 
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);

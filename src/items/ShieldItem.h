@@ -8,6 +8,7 @@
 // An armed shield makes no contact joints, so rovers and the terrain pass through it.
 #pragma once
 
+#include "game/Tuning.h"
 #include "items/Item.h"
 
 #include <GL/glew.h>
@@ -57,11 +58,11 @@ private:
     GLuint sphereList = 0;
     GLuint frameTextures[5] = {0, 0, 0, 0, 0};
     Sound shieldSound;
-    float radius = 0.3f;
+    float radius = tuning::kShieldLyingRadius;
     Player* owner = nullptr;
     float spinAngle = 0;
     int phase = 0;
-    int duration = 70;
+    int duration = tuning::kShieldAnimationSteps;
     dVector3 hitNormal = {0, 0, 1, 0};
 
     // Textures this shield loaded itself (not the cache's): lying, then frames 1 to 5.

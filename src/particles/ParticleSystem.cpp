@@ -3,7 +3,9 @@
 // all its squares in one batch (one draw call per stage instead of one per particle).
 #include "particles/ParticleSystem.h"
 
+#include "app/ConsoleTexts.h"
 #include "assets/Texture.h"
+#include "gfx/Material.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -40,14 +42,9 @@ GLuint compileQuadList() {
 }
 
 void setDustMaterial() {
-    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 0};
-    const GLfloat specular[4] = {0, 0, 0, 1};
-    const GLfloat diffuse[4] = {0.5f, 0.5f, 0.5f, 1};
-    const GLfloat emission[4] = {0, 0, 0, 0};
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    const GLfloat noEmission[4] = {0, 0, 0, 0};
+    setFrontMaterial(kGroundMaterial);
+    glMaterialfv(GL_FRONT, GL_EMISSION, noEmission);
     glMaterialf(GL_FRONT, GL_SHININESS, 0);
 }
 
@@ -100,7 +97,7 @@ ParticleSystem::ParticleSystem() {
     for (int i = 0; i < 3; ++i) {
         if (!loadTgaTexture(kDustFiles[i], dustTextures[i])) {
             dustTextures[i] = 0;
-            std::printf("Textur %s konnte nicht geladen werden", kDustNames[i]);
+            std::printf(console::kTextureNotLoaded, kDustNames[i]);
             std::fflush(stdout);
             return;
         }

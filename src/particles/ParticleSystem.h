@@ -6,6 +6,8 @@
 // rate is capped by the number of live particles.
 #pragma once
 
+#include "game/Tuning.h"
+
 #include <GL/glew.h>
 
 #include <vector>
@@ -58,6 +60,6 @@ private:
     GLuint quadList = 0;
     int interval = 10;
     int skipCounter = 0;
-    int maxParticles = 500;
+    int maxParticles = tuning::kMaxParticles;
     int translucent = 1;
 };

@@ -7,13 +7,16 @@
 // read. All of them are checked before the first body is made.
 #include "rover/Rover.h"
 
+#include "app/ConsoleTexts.h"
 #include "assets/ErrorBox.h"
 #include "assets/Ms3dModel.h"
 #include "assets/ResourceCache.h"
+#include "assets/SharedModel.h"
 #include "config/OptionFile.h"
 #include "game/Game.h"
 #include "game/Physics.h"
 #include "game/Player.h"
+#include "game/Tuning.h"
 #include "particles/ParticleSystem.h"
 #include "terrain/Terrain.h"
 
@@ -27,7 +30,6 @@ namespace {
 
 constexpr float kBuildHeight = 50.0f;   // where a match rover is built before it is placed
 constexpr int kMaxContacts = 10;
-constexpr int32_t kRestFrequency = 22000;
 constexpr dReal kWheelTurn = 1.5707964;  // a wheel's quarter turn about x: its z axis is the axle
 
 // The numbers of a rover file that reach the physics library, and what it can take. Outside
@@ -66,7 +68,7 @@ int readInt(OptionFile& file, const char* key) {
     return file.getInt();
 }
 
-void reportModelFailure() { showErrorBox("Couldn't load the model data", "Error"); }
+void reportModelFailure() { showErrorBox(console::kModelNotLoaded, console::kErrorCaption); }
 
 }  // namespace
 
@@ -159,22 +161,10 @@ void Rover::loadSounds(OptionFile& file) {
 bool Rover::cachedModel(OptionFile& file, const char* key, Model*& model) {
     file.find(key);
     const char* name = file.getString();
-    ResourceCache& cache = *game->getResourceCache();
-    if (cache.hasModel(name)) {
-        model = cache.getModel(name);
-        std::printf("model exists %s\n", name);
-        return true;
-    }
-    std::printf("new model %s\n", name);
-    auto loaded = std::make_unique<Ms3dModel>();
-    if (!loaded->load(name)) {
-        reportModelFailure();
-        return false;
-    }
-    loaded->reloadTextures();
-    model = loaded.release();
-    cache.addModel(name, model);
-    return true;
+    std::unique_ptr<Model> failed;
+    model = obtainSharedModel(*game->getResourceCache(), name, name, name, failed);
+    if (!model) reportModelFailure();
+    return model != nullptr;
 }
 
 // A model of the preview rover's own, unshared and unreported; false when it will not load.
@@ -385,10 +375,10 @@ void Rover::update() {
         dJointSetHinge2Param(hinge, dParamVel2, -targetSpeed);
         dJointSetHinge2Param(hinge, dParamFMax2, std::fabs(driveForce));
         dJointSetHinge2Param(hinge, dParamVel, targetSteer - dJointGetHinge2Angle1(hinge));
-        dJointSetHinge2Param(hinge, dParamFMax, 0.2);
+        dJointSetHinge2Param(hinge, dParamFMax, tuning::kSteeringMaxForce);
         dJointSetHinge2Param(hinge, dParamLoStop, -steerAngle);
         dJointSetHinge2Param(hinge, dParamHiStop, steerAngle);
-        dJointSetHinge2Param(hinge, dParamFudgeFactor, 0.1);
+        dJointSetHinge2Param(hinge, dParamFudgeFactor, tuning::kSteeringFudgeFactor);
     }
     dJointGroupEmpty(contactGroup);
     const Vec3 p = getPosition();
@@ -402,32 +392,23 @@ void Rover::update() {
 // 22 kHz at rest, 1 Hz more per micro-unit of travel in x and y during the step. Rounded to
 // the nearest hertz: the distances are floats, and 0.01 must give 10 kHz, not 9999 Hz.
 int32_t Rover::engineFrequencyFor(float dx, float dy) {
-    return static_cast<int32_t>(std::lround((static_cast<double>(dx) + dy) * 1000000.0)) + kRestFrequency;
+    return static_cast<int32_t>(std::lround((static_cast<double>(dx) + dy) * 1000000.0)) + tuning::kEngineRestFrequency;
 }
 
 // --- Contacts ---------------------------------------------------------------------------
 
-bool Rover::isRoverSpace(dGeomID other) const {
-    for (int i = 0; i < game->getPlayerCount(); ++i) {
-        const Player* player = game->getPlayer(i);
-        const Rover* rover = player ? player->getRover() : nullptr;
-        if (rover && rover->isComplete() && other == reinterpret_cast<dGeomID>(rover->getRoverSpace())) return true;
-    }
-    return false;
-}
-
 void Rover::onCollide(dGeomID other) {
     if (!game || !isComplete()) return;
     const Terrain* terrain = game->getTerrain();
-    const bool terrainContact = terrain && other == reinterpret_cast<dGeomID>(terrain->getSpace());
-    const bool roverContact = !terrainContact && isRoverSpace(other);
+    const bool terrainContact = terrain && other == asGeom(terrain->getSpace());
+    const bool roverContact = !terrainContact && game->playerOfSpace(other) >= 0;
     if (!terrainContact && !roverContact) return;
 
     dContact contacts[kMaxContacts];
-    const int n = dCollide(reinterpret_cast<dGeomID>(space), other, kMaxContacts, &contacts[0].geom, sizeof(dContact));
+    const int n = dCollide(asGeom(space), other, kMaxContacts, &contacts[0].geom, sizeof(dContact));
     if (n < 1) return;
     if (jumpRequested) {
-        explode(500);
+        explode(tuning::kJumpForce);
         jumpRequested = 0;
     }
     for (int i = 0; i < n; ++i) makeContactJoint(contacts[i]);

@@ -17,6 +17,7 @@
 // tolerates.
 #pragma once
 
+#include "game/Tuning.h"
 #include "game/Vec3.h"
 #include "sound/Sound.h"
 
@@ -122,7 +123,6 @@ private:
     void makeHinge(dWorldID world, int i);
     void addGeomsTo(dSpaceID target);
     float idleForce() const;
-    bool isRoverSpace(dGeomID other) const;
     void makeContactJoint(dContact& contact);
     void raiseWheelDust(const dContact* contacts, int n);
     void burst(ParticleSystem& particles);
@@ -158,7 +158,7 @@ private:
     int engineVolume = 0;
     Sound crashSound;
     int crashVolume = 0;
-    int32_t engineFrequency = 22000;   // last pitch handed to the engine sound
+    int32_t engineFrequency = tuning::kEngineRestFrequency;   // last pitch handed to the engine sound
 
     // The preview rover's own physics and models.
     dWorldID previewWorld = nullptr;

@@ -1,21 +1,13 @@
 // What a rover shows: its chassis and wheel models at the poses of their bodies, and its
-// headlight. Poses come from the physics library as a position and a 3 x 4 row-major
-// rotation; they are multiplied onto the current OpenGL matrix, so a view draws every
-// rover under its own camera.
+// headlight. Poses are multiplied onto the current OpenGL matrix (gfx/BodyPose.h), so a
+// view draws every rover under its own camera.
 #include "rover/Rover.h"
 
 #include "assets/Model.h"
+#include "gfx/BodyPose.h"
+#include "gfx/Material.h"
 
 namespace {
-
-void setRoverMaterial() {
-    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1};
-    const GLfloat specular[4] = {5, 5, 5, 1};
-    const GLfloat diffuse[4] = {1, 1, 1, 1};
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-}
 
 void drawScaled(Model* model, float scale, const dReal* position, const dReal* rotation) {
     glPushMatrix();
@@ -28,19 +20,15 @@ void drawScaled(Model* model, float scale, const dReal* position, const dReal* r
 }  // namespace
 
 void Rover::applyBodyTransform(const dReal* p, const dReal* R) {
-    const GLfloat matrix[16] = {
-        static_cast<GLfloat>(R[0]), static_cast<GLfloat>(R[4]), static_cast<GLfloat>(R[8]),  0,
-        static_cast<GLfloat>(R[1]), static_cast<GLfloat>(R[5]), static_cast<GLfloat>(R[9]),  0,
-        static_cast<GLfloat>(R[2]), static_cast<GLfloat>(R[6]), static_cast<GLfloat>(R[10]), 0,
-        static_cast<GLfloat>(p[0]), static_cast<GLfloat>(p[1]), static_cast<GLfloat>(p[2]),  1};
-    glMultMatrixf(matrix);
+    const float position[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+    multiplyBodyPose(position, R);
 }
 
 // Emission and shininess are left as the drawing before set them; model groups with a
 // material of their own replace the rest while they are drawn.
 void Rover::draw() {
     if (!isComplete()) return;
-    setRoverMaterial();
+    setFrontMaterial(kShinyMaterial);
     drawChassis(dBodyGetPosition(chassisBody), dBodyGetRotation(chassisBody));
     for (dBodyID wheel : wheelBodies) drawWheel(dBodyGetPosition(wheel), dBodyGetRotation(wheel));
 }

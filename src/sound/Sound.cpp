@@ -1,5 +1,7 @@
 #include "sound/Sound.h"
 
+#include "app/ConsoleTexts.h"
+
 #include <cstdio>
 
 namespace {
@@ -14,7 +16,7 @@ Sound::Sound() : enabled(false), sample(soundsystem::noSample), channel(soundsys
 void Sound::load(const char* file) {
     sample = soundsystem::loadSample(file);
     if (sample == soundsystem::noSample) {
-        printf("[ERROR] could not open file\n");
+        std::printf(console::kSoundNotOpened);
     }
     enabled = true;
 }
@@ -44,7 +46,7 @@ void Sound::setFrequency(int32_t frequency) { soundsystem::setFrequency(channel,
 
 bool initSound() {
     if (!soundsystem::start(mixingRate, channelCount)) {
-        printf("[ERROR] Could not initialise fmod\n");
+        std::printf(console::kNoSound);
         return false;
     }
     return true;

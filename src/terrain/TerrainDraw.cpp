@@ -4,9 +4,11 @@
 // multiplies the first. The two triangles that join row pairs face downwards and are culled.
 #include "terrain/Terrain.h"
 
+#include "app/ConsoleTexts.h"
 #include "app/StartupTiming.h"
 #include "assets/Texture.h"
 #include "game/Game.h"
+#include "gfx/Material.h"
 #include "gfx/RenderSettings.h"
 #include "gfx/Shader.h"
 
@@ -34,16 +36,16 @@ void emitVertex(const Vec3& v, Vec3 n) {
     glVertex3f(v.x, v.z, v.y);
 }
 
-void setMaterial(GLenum property, float r, float g, float b, float a) {
+void setEmission(float r, float g, float b, float a) {
     const GLfloat value[4] = {r, g, b, a};
-    glMaterialfv(GL_FRONT, property, value);
+    glMaterialfv(GL_FRONT, GL_EMISSION, value);
 }
 
 }  // namespace
 
 void Terrain::makeDrawing() {
     if (!loadBmpTexture("data/sand.bmp", sandTexture)) {
-        std::printf("Textur sand.bmp konnte nicht geladen werden");
+        std::printf(console::kTextureNotLoaded, "sand.bmp");
         std::fflush(stdout);
         return;
     }
@@ -77,10 +79,8 @@ void Terrain::emitMesh() {
 
 void Terrain::draw() {
     glShadeModel(GL_SMOOTH);
-    setMaterial(GL_AMBIENT, 0.5f, 0.5f, 0.5f, 1);
-    setMaterial(GL_SPECULAR, 0, 0, 0, 1);
-    setMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.5f, 1);
-    setMaterial(GL_EMISSION, 0, 0, 0, 0);
+    setFrontMaterial(kGroundMaterial);
+    setEmission(0, 0, 0, 0);
     glMaterialf(GL_FRONT, GL_SHININESS, 0);
     if (!shadersOn()) {
         drawSurface();
@@ -89,7 +89,7 @@ void Terrain::draw() {
     }
     glDepthFunc(GL_LEQUAL);
     switchPlayerLights(false);
-    setMaterial(GL_EMISSION, 0.2f, 0.2f, 0.2f, 0);
+    setEmission(0.2f, 0.2f, 0.2f, 0);
     drawSurface();
     switchPlayerLights(true);
     glEnable(GL_BLEND);

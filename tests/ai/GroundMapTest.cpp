@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 namespace {
 
 TEST(GroundMap, HeightsAreTheCollisionSurfaceOnEveryShippedMap) {
     REQUIRE_GL();
-    setenv("ALSOFT_DRIVERS", "null", 0);
     for (const char* level : {"data/level_dunes.opt", "data/level_crater.opt", "data/level_mesa.opt"}) {
         Game game;
         RenderSettings settings;

@@ -1,6 +1,6 @@
 // The real game binary on a private X display, driven with xdotool: the window it opens,
 // how it ends, and what it says about its data files.
-#include "ChildProcess.h"
+#include "PrivateDisplay.h"
 
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 // same tree inside the Debian package that CPack builds, the desktop entry validated, and
 // the installed program started the way a desktop menu starts it, from a folder without
 // data/, until its menu shows and Escape ends it.
-#include "ChildProcess.h"
+#include "PrivateDisplay.h"
 
 #include "support/TempDir.h"
 

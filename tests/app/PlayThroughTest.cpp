@@ -1,7 +1,7 @@
 // The real game played through on a private X display with xdotool: the menu's screens
 // with the shipped data into a match, and a match that ends going back to the menu.
 // Every screen is captured (import) and compared with the pictures it should show.
-#include "ChildProcess.h"
+#include "PrivateDisplay.h"
 #include "DataFolder.h"
 
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 // The opt-in start-up timing lines: silent unless ROVER_RUMBLE_TIMING is set; with it, the
 // real game stamps its first menu frame, or a match's start and first frame, once each and
 // in order.
-#include "ChildProcess.h"
+#include "PrivateDisplay.h"
 
 #include "app/StartupTiming.h"
 #include "support/GlContext.h"

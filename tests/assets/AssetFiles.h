@@ -39,6 +39,17 @@ struct TgaHeader {
     std::string id;
 };
 
+// A header of the given type, depth, size and descriptor (the image ID empty, no colour map).
+inline TgaHeader tgaHeader(unsigned type, unsigned depth, unsigned width, unsigned height, unsigned descriptor) {
+    TgaHeader h;
+    h.imageType = type;
+    h.depth = depth;
+    h.width = width;
+    h.height = height;
+    h.descriptor = descriptor;
+    return h;
+}
+
 // The header, the image ID and `data` (pixels or packets, as the file stores them).
 inline Bytes tga(const TgaHeader& h, const Bytes& data) {
     Bytes b;

@@ -13,16 +13,6 @@ using namespace assetfiles;
 
 namespace {
 
-TgaHeader header(unsigned type, unsigned depth, unsigned width, unsigned height, unsigned descriptor) {
-    TgaHeader h;
-    h.imageType = type;
-    h.depth = depth;
-    h.width = width;
-    h.height = height;
-    h.descriptor = descriptor;
-    return h;
-}
-
 Bytes textureBytes(unsigned int texture, GLenum format, int channels) {
     GLint width = 0, height = 0;
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -50,12 +40,12 @@ TEST(TgaTexture, EveryDepthArrivesAsRgba) {
     REQUIRE_GL();
     testsupport::TempDir dir;
     const RgbaCase cases[] = {
-        {"32-bit", tga(header(2, 32, 2, 1, 8), {1, 2, 3, 4, 5, 6, 7, 8}), {3, 2, 1, 4, 7, 6, 5, 8}},
-        {"24-bit", tga(header(2, 24, 2, 1, 0), {1, 2, 3, 4, 5, 6}), {3, 2, 1, 255, 6, 5, 4, 255}},
+        {"32-bit", tga(tgaHeader(2, 32, 2, 1, 8), {1, 2, 3, 4, 5, 6, 7, 8}), {3, 2, 1, 4, 7, 6, 5, 8}},
+        {"24-bit", tga(tgaHeader(2, 24, 2, 1, 0), {1, 2, 3, 4, 5, 6}), {3, 2, 1, 255, 6, 5, 4, 255}},
         // A1R5G5B5: pure red, pure green
-        {"16-bit", tga(header(2, 16, 2, 1, 0), {0x00, 0x7C, 0xE0, 0x03}), {255, 0, 0, 255, 0, 255, 0, 255}},
-        {"8-bit greyscale", tga(header(3, 8, 2, 1, 0), {0, 200}), {0, 0, 0, 255, 200, 200, 200, 255}},
-        {"16-bit greyscale with alpha", tga(header(3, 16, 1, 1, 8), {90, 30}), {90, 90, 90, 30}},
+        {"16-bit", tga(tgaHeader(2, 16, 2, 1, 0), {0x00, 0x7C, 0xE0, 0x03}), {255, 0, 0, 255, 0, 255, 0, 255}},
+        {"8-bit greyscale", tga(tgaHeader(3, 8, 2, 1, 0), {0, 200}), {0, 0, 0, 255, 200, 200, 200, 255}},
+        {"16-bit greyscale with alpha", tga(tgaHeader(3, 16, 1, 1, 8), {90, 30}), {90, 90, 90, 30}},
     };
     for (const RgbaCase& c : cases) {
         unsigned int texture = 0;
@@ -69,7 +59,7 @@ TEST(TgaTexture, FailureSaysSoWithoutLineBreakAndTouchesNothing) {
     REQUIRE_GL();
     testsupport::TempDir dir;
     const std::string missing = dir.file("missing.tga");
-    const std::string mapped = dir.write("mapped.tga", tga(header(1, 8, 1, 1, 0), {0}));
+    const std::string mapped = dir.write("mapped.tga", tga(tgaHeader(1, 8, 1, 1, 0), {0}));
     for (const std::string& path : {missing, mapped}) {
         unsigned int texture = 4711;
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -86,7 +76,7 @@ TEST(TgaTexture, FailureSaysSoWithoutLineBreakAndTouchesNothing) {
 TEST(Textures, TwoLoadsGiveTwoNamesAndTheNewOneStaysBound) {
     REQUIRE_GL();
     testsupport::TempDir dir;
-    const std::string tgaPath = dir.write("a.tga", tga(header(2, 32, 1, 1, 8), {1, 2, 3, 4}));
+    const std::string tgaPath = dir.write("a.tga", tga(tgaHeader(2, 32, 1, 1, 8), {1, 2, 3, 4}));
     const std::string bmpPath = dir.write("a.bmp", solidBmp(2, 2, 9, 8, 7));
     using Loader = int (*)(const char*, unsigned int&);
     const std::pair<Loader, std::string> loaders[] = {{loadTgaTexture, tgaPath}, {loadBmpTexture, bmpPath}};
@@ -132,7 +122,7 @@ TEST(BmpImage, NothingComesBackForBadFiles) {
     Bytes cut = bmp(3, kRows);
     cut.resize(cut.size() - 1);
     const std::string paths[] = {dir.file("missing.bmp"), dir.write("cut.bmp", cut),
-                                 dir.write("tga.bmp", tga(header(2, 24, 1, 1, 0), {1, 2, 3})),
+                                 dir.write("tga.bmp", tga(tgaHeader(2, 24, 1, 1, 0), {1, 2, 3})),
                                  dir.write("empty.bmp", Bytes{}), dir.path()};
     EXPECT_EQ(loadBmpImage(nullptr), nullptr);
     for (const std::string& path : paths) EXPECT_EQ(loadBmpImage(path.c_str()), nullptr) << path;

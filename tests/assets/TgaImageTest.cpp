@@ -14,16 +14,6 @@ namespace {
 const Bytes kBgra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const Bytes kRgba = {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16};
 
-TgaHeader header(unsigned type, unsigned depth, unsigned width, unsigned height, unsigned descriptor) {
-    TgaHeader h;
-    h.imageType = type;
-    h.depth = depth;
-    h.width = width;
-    h.height = height;
-    h.descriptor = descriptor;
-    return h;
-}
-
 struct TgaCase {
     const char* what;
     Bytes file;
@@ -34,49 +24,49 @@ struct TgaCase {
 };
 
 std::vector<TgaCase> tgaCases() {
-    TgaHeader withId = header(2, 32, 2, 2, 8);
+    TgaHeader withId = tgaHeader(2, 32, 2, 2, 8);
     withId.id = "skip me";
-    TgaHeader mapped = header(2, 24, 1, 1, 0);
+    TgaHeader mapped = tgaHeader(2, 24, 1, 1, 0);
     mapped.colorMapType = 1;
     return {
-        {"32-bit uncompressed", tga(header(2, 32, 2, 2, 8), kBgra), true, 2, 2, 2, 32, 8, kRgba},
+        {"32-bit uncompressed", tga(tgaHeader(2, 32, 2, 2, 8), kBgra), true, 2, 2, 2, 32, 8, kRgba},
         // one raw packet of 3 pixels, then a run of 1
-        {"32-bit run-length", tga(header(10, 32, 2, 2, 8),
+        {"32-bit run-length", tga(tgaHeader(10, 32, 2, 2, 8),
                                   {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x80, 13, 14, 15, 16}),
          true, 2, 2, 2, 32, 8, kRgba},
-        {"32-bit run packet over rows", tga(header(10, 32, 2, 2, 8), {0x83, 9, 8, 7, 6}), true, 2, 2, 2,
+        {"32-bit run packet over rows", tga(tgaHeader(10, 32, 2, 2, 8), {0x83, 9, 8, 7, 6}), true, 2, 2, 2,
          32, 8, {7, 8, 9, 6, 7, 8, 9, 6, 7, 8, 9, 6, 7, 8, 9, 6}},
-        {"24-bit: bytes 0 and 2 exchanged", tga(header(2, 24, 2, 1, 0), {1, 2, 3, 4, 5, 6}), true, 1, 2, 1,
+        {"24-bit: bytes 0 and 2 exchanged", tga(tgaHeader(2, 24, 2, 1, 0), {1, 2, 3, 4, 5, 6}), true, 1, 2, 1,
          24, 0, {3, 2, 1, 6, 5, 4}},
-        {"16-bit true colour unchanged", tga(header(2, 16, 2, 1, 0), {0x1F, 0x7C, 0xE0, 0x03}), true, 1, 2,
+        {"16-bit true colour unchanged", tga(tgaHeader(2, 16, 2, 1, 0), {0x1F, 0x7C, 0xE0, 0x03}), true, 1, 2,
          1, 16, 0, {0x1F, 0x7C, 0xE0, 0x03}},
-        {"8-bit greyscale", tga(header(3, 8, 3, 1, 0), {0, 128, 255}), true, 3, 3, 1, 8, 0, {0, 128, 255}},
-        {"8-bit greyscale run-length", tga(header(11, 8, 3, 1, 0), {0x81, 7, 0x00, 9}), true, 3, 3, 1, 8, 0,
+        {"8-bit greyscale", tga(tgaHeader(3, 8, 3, 1, 0), {0, 128, 255}), true, 3, 3, 1, 8, 0, {0, 128, 255}},
+        {"8-bit greyscale run-length", tga(tgaHeader(11, 8, 3, 1, 0), {0x81, 7, 0x00, 9}), true, 3, 3, 1, 8, 0,
          {7, 7, 9}},
         {"image ID skipped", tga(withId, kBgra), true, 2, 2, 2, 32, 8, kRgba},
-        {"upper-left origin not flipped", tga(header(2, 32, 2, 2, 0x28), kBgra), true, 2, 2, 2, 32, 8,
+        {"upper-left origin not flipped", tga(tgaHeader(2, 32, 2, 2, 0x28), kBgra), true, 2, 2, 2, 32, 8,
          kRgba},
-        {"width 0", tga(header(2, 32, 0, 5, 8), {}), true, 2, 0, 5, 32, 8, {}},
-        {"height 0 run-length", tga(header(10, 24, 5, 0, 0), {}), true, 1, 5, 0, 24, 0, {}},
+        {"width 0", tga(tgaHeader(2, 32, 0, 5, 8), {}), true, 2, 0, 5, 32, 8, {}},
+        {"height 0 run-length", tga(tgaHeader(10, 24, 5, 0, 0), {}), true, 1, 5, 0, 24, 0, {}},
         {"last packet covers only the last pixel",
-         tga(header(10, 24, 3, 1, 0), {0x81, 1, 2, 3, 0x00, 4, 5, 6}), true, 1, 3, 1, 24, 0,
+         tga(tgaHeader(10, 24, 3, 1, 0), {0x81, 1, 2, 3, 0x00, 4, 5, 6}), true, 1, 3, 1, 24, 0,
          {3, 2, 1, 3, 2, 1, 6, 5, 4}},
-        {"run packet past the last pixel is cut", tga(header(10, 24, 2, 1, 0), {0xFF, 1, 2, 3}), true, 1, 2,
+        {"run packet past the last pixel is cut", tga(tgaHeader(10, 24, 2, 1, 0), {0xFF, 1, 2, 3}), true, 1, 2,
          1, 24, 0, {3, 2, 1, 3, 2, 1}},
         {"raw packet past the last pixel is cut",
-         tga(header(10, 24, 2, 1, 0), {0x04, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), true, 1, 2,
+         tga(tgaHeader(10, 24, 2, 1, 0), {0x04, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), true, 1, 2,
          1, 24, 0, {3, 2, 1, 6, 5, 4}},
-        {"colour-mapped type", tga(header(1, 8, 1, 1, 0), {0}), false, 0, 0, 0, 0, 0, {}},
+        {"colour-mapped type", tga(tgaHeader(1, 8, 1, 1, 0), {0}), false, 0, 0, 0, 0, 0, {}},
         {"colour map present", tga(mapped, {1, 2, 3}), false, 0, 0, 0, 0, 0, {}},
-        {"unknown type 9", tga(header(9, 8, 1, 1, 0), {0, 0}), false, 0, 0, 0, 0, 0, {}},
-        {"depth 15", tga(header(2, 15, 1, 1, 0), {0, 0}), false, 0, 0, 0, 0, 0, {}},
-        {"alpha bits 1", tga(header(2, 16, 1, 1, 1), {0, 0}), false, 0, 0, 0, 0, 0, {}},
-        {"cut short in the pixels", tga(header(2, 32, 2, 2, 8), Bytes(kBgra.begin(), kBgra.end() - 1)),
+        {"unknown type 9", tga(tgaHeader(9, 8, 1, 1, 0), {0, 0}), false, 0, 0, 0, 0, 0, {}},
+        {"depth 15", tga(tgaHeader(2, 15, 1, 1, 0), {0, 0}), false, 0, 0, 0, 0, 0, {}},
+        {"alpha bits 1", tga(tgaHeader(2, 16, 1, 1, 1), {0, 0}), false, 0, 0, 0, 0, 0, {}},
+        {"cut short in the pixels", tga(tgaHeader(2, 32, 2, 2, 8), Bytes(kBgra.begin(), kBgra.end() - 1)),
          false, 0, 0, 0, 0, 0, {}},
-        {"cut short in a packet", tga(header(10, 32, 2, 2, 8), {0x03, 1, 2, 3, 4, 5}), false, 0, 0, 0, 0, 0,
+        {"cut short in a packet", tga(tgaHeader(10, 32, 2, 2, 8), {0x03, 1, 2, 3, 4, 5}), false, 0, 0, 0, 0, 0,
          {}},
         {"cut short in the header", Bytes{0, 0, 2, 0, 0}, false, 0, 0, 0, 0, 0, {}},
-        {"size from the header, 4 bytes of data", tga(header(2, 32, 65535, 65535, 8), {1, 2, 3, 4}), false, 0,
+        {"size from the header, 4 bytes of data", tga(tgaHeader(2, 32, 65535, 65535, 8), {1, 2, 3, 4}), false, 0,
          0, 0, 0, 0, {}},
     };
 }
@@ -104,8 +94,8 @@ TEST(TgaImage, LoadsAndRefusesTable) {
 
 TEST(TgaImage, FailedLoadLeavesLaterLoadsAlone) {
     testsupport::TempDir dir;
-    const std::string good = dir.write("good.tga", tga(header(2, 24, 1, 1, 0), {10, 20, 30}));
-    const std::string bad = dir.write("bad.tga", tga(header(2, 24, 2, 1, 0), {1, 2, 3}));
+    const std::string good = dir.write("good.tga", tga(tgaHeader(2, 24, 1, 1, 0), {10, 20, 30}));
+    const std::string bad = dir.write("bad.tga", tga(tgaHeader(2, 24, 2, 1, 0), {1, 2, 3}));
     TgaImage image;
     ASSERT_TRUE(image.load(good));
     EXPECT_FALSE(image.load(bad));
@@ -119,7 +109,7 @@ TEST(TgaImage, FailedLoadLeavesLaterLoadsAlone) {
 TEST(TgaImage, ClearEmptiesEverything) {
     testsupport::TempDir dir;
     TgaImage image;
-    ASSERT_TRUE(image.load(dir.write("a.tga", tga(header(2, 32, 2, 2, 8), kBgra))));
+    ASSERT_TRUE(image.load(dir.write("a.tga", tga(tgaHeader(2, 32, 2, 2, 8), kBgra))));
     image.clear();
     EXPECT_FALSE(image.isLoaded());
     EXPECT_EQ(image.getData(), nullptr);

@@ -166,7 +166,6 @@ TEST(DataFiles, ModelsLoadSilentlyWithTheirTextures) {
 class DataSounds : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("ALSOFT_DRIVERS", "null", 0);
         said = printedBy([] { running = initSound(); });
     }
     static void TearDownTestSuite() { closeSound(); }

@@ -7,6 +7,7 @@
 #include "game/Player.h"
 #include "gfx/RenderSettings.h"
 #include "rover/Rover.h"
+#include "support/Console.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 #include "terrain/Terrain.h"
@@ -20,10 +21,6 @@
 #include <vector>
 
 namespace gametest {
-
-// Without a sound card OpenAL Soft needs its null output, chosen before its first call.
-// (The test registration means to set it, but its list of variables loses all but the first.)
-inline const bool nullSoundOutput = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
 
 // Grid coordinates on a 15 x 15-tile map of side 32 (2 world units a tile), flat at height
 // 0 (hightfactor 0.5): column 8, row 8 is the middle.
@@ -68,10 +65,8 @@ protected:
     std::unique_ptr<Game> setUp(int players, const std::string& level, const char* const* rovers = kRovers,
                                 std::string* output = nullptr) {
         auto game = std::make_unique<Game>();
-        ::testing::internal::CaptureStdout();
-        game->setup(players, level.c_str(), rovers, settings);
-        std::fflush(stdout);
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string printed =
+            testsupport::printedBy([&] { game->setup(players, level.c_str(), rovers, settings); });
         if (output) *output = printed;
         return game;
     }

@@ -72,7 +72,6 @@ class Hud : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::ensureGlContext());
-        setenv("ALSOFT_DRIVERS", "null", 0);
         settings.setWindowSize(viewWidth, viewHeight);
         const char* rovers[2] = {"data/rover_buggy.opt", "data/rover_buggy.opt"};
         game = std::make_unique<Game>();

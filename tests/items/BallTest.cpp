@@ -13,14 +13,8 @@ using namespace itemtest;
 
 namespace {
 
-class Ball : public testing::Test {
+class Ball : public SettledMatchTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::ensureGlContext());
-        match = std::make_unique<ItemMatch>();
-        match->step(60);
-    }
-
     BallItem* useBall(ItemKind kind, int user) {
         auto* ball = static_cast<BallItem*>(match->give(kind, user));
         testing::internal::CaptureStdout();
@@ -30,7 +24,6 @@ protected:
         return ball;
     }
 
-    std::unique_ptr<ItemMatch> match;
 };
 
 void expectUnit(const dReal* v, dReal x, dReal y, dReal z) {

@@ -5,6 +5,7 @@
 
 #include "items/BallItem.h"
 #include "sound/SoundSystem.h"
+#include "support/Console.h"
 #include "support/GlContext.h"
 #include "support/ScopedWorkingDir.h"
 
@@ -20,10 +21,7 @@ using namespace itemtest;
 namespace {
 
 std::string capture(ItemMatch& match, int steps) {
-    testing::internal::CaptureStdout();
-    match.step(steps);
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::printedBy([&] { match.step(steps); });
 }
 
 float distance(Point a, Point b) {
@@ -51,17 +49,10 @@ void writeTone(const std::string& path) {
     sf_close(file);
 }
 
-class Collide : public testing::Test {
+class Collide : public SettledMatchTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::ensureGlContext());
-        match = std::make_unique<ItemMatch>();
-        match->step(60);  // the rovers settle on the ground
-    }
-
     Point chassis(int i) { return positionOf(match->rover(i).getChassisBody()); }
 
-    std::unique_ptr<ItemMatch> match;
 };
 
 }  // namespace

@@ -57,8 +57,6 @@ std::string writeFlatLevel(const testsupport::TempDir& dir, const std::vector<Po
 
 ItemMatch::ItemMatch(const std::vector<Point>& starts, const std::vector<Point>& itemPoints)
     : clock(testClock) {
-    // A silent sound device even where the test runner's environment did not arrive.
-    setenv("ALSOFT_DRIVERS", "null", 0);
     testsupport::ensureGlContext();
     const std::string level = writeFlatLevel(dir, starts, itemPoints);
     std::vector<const char*> rovers(starts.size(), "data/rover_buggy.opt");

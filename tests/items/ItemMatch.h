@@ -10,11 +10,15 @@
 #include "gfx/RenderSettings.h"
 #include "items/Item.h"
 #include "rover/Rover.h"
+#include "support/GlContext.h"
 #include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <ode/ode.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,5 +73,17 @@ private:
 
 // The item's body position as floats.
 Point positionOf(dBodyID body);
+
+// A test on the default two-player match, its rovers settled on the ground.
+class SettledMatchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::ensureGlContext());
+        match = std::make_unique<ItemMatch>();
+        match->step(60);
+    }
+
+    std::unique_ptr<ItemMatch> match;
+};
 
 }  // namespace itemtest

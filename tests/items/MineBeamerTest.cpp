@@ -39,14 +39,8 @@ void expectRotation(dBodyID body, const dMatrix3 expected, const char* what) {
     for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) EXPECT_NEAR(R[i], expected[i], 1e-6) << what << " element " << i;
 }
 
-class MineBeamer : public testing::Test {
+class MineBeamer : public SettledMatchTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::ensureGlContext());
-        match = std::make_unique<ItemMatch>();
-        match->step(60);
-    }
-
     void use(int user) {
         testing::internal::CaptureStdout();
         match->rover(user).useItem(true);
@@ -54,7 +48,6 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    std::unique_ptr<ItemMatch> match;
 };
 
 }  // namespace

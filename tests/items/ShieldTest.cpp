@@ -39,12 +39,11 @@ bool isRotation(const dReal* R) {
     return true;
 }
 
-class Shield : public testing::Test {
+class Shield : public SettledMatchTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::ensureGlContext());
-        match = std::make_unique<ItemMatch>();
-        match->step(60);
+        SettledMatchTest::SetUp();
+        if (HasFatalFailure()) return;
         shield = static_cast<ShieldItem*>(match->give(ShieldKind, 0));
         testing::internal::CaptureStdout();
         match->rover(0).useItem(true);
@@ -76,7 +75,6 @@ protected:
     // Player 1's wheels reach into the shield from the side; its rover stays clear of the owner's.
     void touchWithRover1() { match->putRover(1, offset(owner(), 0, 1.8f, 0)); }
 
-    std::unique_ptr<ItemMatch> match;
     ShieldItem* shield = nullptr;
 };
 

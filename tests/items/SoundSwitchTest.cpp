@@ -16,14 +16,8 @@ using namespace itemtest;
 
 namespace {
 
-class SoundSwitch : public testing::Test {
+class SoundSwitch : public SettledMatchTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::ensureGlContext());
-        match = std::make_unique<ItemMatch>();
-        match->step(60);
-    }
-
     // Steps with the console kept out of the test's output.
     void quietly(const std::function<void()>& action) {
         testing::internal::CaptureStdout();
@@ -32,7 +26,6 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    std::unique_ptr<ItemMatch> match;
 };
 
 // A ball lying in front of rover 0 is switched off with the sounds, taken, and used after

@@ -59,8 +59,6 @@ class MenuFlow : public testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL();
-        // A silent device even where the test runner's environment did not arrive.
-        setenv("ALSOFT_DRIVERS", "null", 0);
         static bool soundStarted = initSound();
         (void)soundStarted;
     }

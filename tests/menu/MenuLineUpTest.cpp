@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +31,6 @@ class MenuLineUp : public testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL();
-        setenv("ALSOFT_DRIVERS", "null", 0);
     }
 
     Menu& openAtMapScreen() {

@@ -53,8 +53,6 @@ public:
     explicit Match(const MatchOptions& options = MatchOptions())
         : folder(options.wheelDust, options.explosionDust), clock(&testClock) {
         testNow() = 0;
-        // A silent but working sound device, also when the test runner did not ask for one.
-        setenv("ALSOFT_DRIVERS", "null", 0);
         std::vector<std::string> files = options.roverFiles;
         for (size_t i = 0; i < options.roverKeys.size(); ++i)
             files.push_back(folder.writeRover("rover_" + std::to_string(i) + ".opt", options.roverKeys[i]));

@@ -4,6 +4,7 @@
 
 #include "MapFiles.h"
 #include "gfx/RenderSettings.h"
+#include "support/Console.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 #include "terrain/Terrain.h"
@@ -23,10 +24,9 @@ protected:
 
     // A preview terrain from the given level, with what it printed.
     std::unique_ptr<Terrain> load(const std::string& levelPath, std::string* output = nullptr) {
-        ::testing::internal::CaptureStdout();
-        auto terrain = std::make_unique<Terrain>(levelPath.c_str(), settings);
-        std::fflush(stdout);
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        std::unique_ptr<Terrain> terrain;
+        const std::string printed =
+            testsupport::printedBy([&] { terrain = std::make_unique<Terrain>(levelPath.c_str(), settings); });
         if (output) *output = printed;
         return terrain;
     }

@@ -3,6 +3,7 @@
 #include "RandomHands.h"
 
 #include "ai/ComputerDriver.h"
+#include "app/ConsoleTexts.h"
 #include "app/FrameClock.h"
 #include "game/Game.h"
 #include "game/Player.h"
@@ -118,6 +119,14 @@ void trace(const Game& game, double seconds) {
         }
         std::fprintf(stderr, "\n");
     }
+}
+
+// The fixed part of the game's put-back line after the player's number.
+std::string putBackTail() {
+    std::string text = console::kPutBack;
+    text = text.substr(text.find("%d") + 2);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -263,8 +272,8 @@ MatchResult playMatch(const MatchSetup& setup) {
     for (int i = 0; i < players; ++i) result.points.push_back(game->getPlayer(i)->getPoints());
     game.reset();
     result.console = console.text();
-    for (size_t at = result.console.find("put back at its start"); at != std::string::npos;
-         at = result.console.find("put back at its start", at + 1))
+    const std::string putBack = putBackTail();
+    for (size_t at = result.console.find(putBack); at != std::string::npos; at = result.console.find(putBack, at + 1))
         ++result.putBacks;
     return result;
 }

@@ -32,29 +32,58 @@ struct RoverType {
     RoverColours colours;
 };
 
-const RoverType kBuggy = {
-    "buggy", 1.6f, 1.4f, 0.4f, 0.3f, 0.22f,
-    1.2f, 0.5f, 6.8f, 0.5f, 0.35f, 0.34f,
-    0.25f, 0.15f, 0.005f, 0.3f, 0.05f,
-    75, 170,
+// Every number of the three types, a named row each, the types side by side in the order
+// of kTypeNames. The rows become data/rover_<name>.opt (keys in descriptionFile below).
+constexpr int kTypeCount = 3;
+const char* const kTypeNames[kTypeCount] = {"buggy", "scout", "crawler"};
+
+template <typename T>
+struct PerType {
+    T of[kTypeCount];
+};
+
+//                                       buggy   scout   crawler
+// The chassis box: along x (forwards), y and z.
+const PerType<float> kLength         = {{1.6f,   1.4f,   1.8f}};
+const PerType<float> kWidth          = {{1.4f,   1.45f,  1.6f}};
+const PerType<float> kHeight         = {{0.4f,   0.3f,   0.46f}};
+// The wheels: radius, and the tyre's width (only the models use it).
+const PerType<float> kWheelRadius    = {{0.3f,   0.26f,  0.36f}};
+const PerType<float> kTyreWidth      = {{0.22f,  0.18f,  0.28f}};
+// Masses of the chassis and of each wheel.
+const PerType<float> kRoverMass      = {{1.2f,   0.6f,   2.0f}};
+const PerType<float> kWheelMass      = {{0.5f,   0.45f,  1.1f}};
+// Driving: top speed, how fast and how far the front wheels turn, the drive per step.
+const PerType<float> kSpeedLimit     = {{6.8f,   8.8f,   5.5f}};
+const PerType<float> kSteerSpeed     = {{0.5f,   0.5f,   0.5f}};
+const PerType<float> kSteerAngle     = {{0.35f,  0.45f,  0.45f}};
+const PerType<float> kSpeedStep      = {{0.34f,  0.27f,  0.86f}};
+// Tyre contacts: sideways give (both directions), and how softly the ground pushes back.
+const PerType<float> kSlip           = {{0.25f,  0.25f,  0.12f}};
+const PerType<float> kSoftErp        = {{0.15f,  0.15f,  0.3f}};
+const PerType<float> kSoftCfm        = {{0.005f, 0.008f, 0.003f}};
+// The suspension of the wheel joints: stiffness (ERP) and give (CFM).
+const PerType<float> kSuspensionErp  = {{0.3f,   0.25f,  0.4f}};
+const PerType<float> kSuspensionCfm  = {{0.05f,  0.08f,  0.03f}};
+// Sound volumes, 0 to 255.
+const PerType<int> kEngineVolume     = {{75,     65,     90}};
+const PerType<int> kCrashVolume      = {{170,    160,    200}};
+// Colours: the bright body, the accent (stripes, wing, cargo) and the dark frame.
+const PerType<RoverColours> kColours = {{
     {{1.0f, 0.42f, 0.06f}, {0.96f, 0.94f, 0.86f}, {0.16f, 0.16f, 0.18f}},
-};
-
-const RoverType kScout = {
-    "scout", 1.4f, 1.45f, 0.3f, 0.26f, 0.18f,
-    0.6f, 0.45f, 8.8f, 0.5f, 0.45f, 0.27f,
-    0.25f, 0.15f, 0.008f, 0.25f, 0.08f,
-    65, 160,
     {{0.08f, 0.82f, 1.0f}, {1.0f, 0.95f, 0.25f}, {0.14f, 0.15f, 0.2f}},
-};
-
-const RoverType kCrawler = {
-    "crawler", 1.8f, 1.6f, 0.46f, 0.36f, 0.28f,
-    2.0f, 1.1f, 5.5f, 0.5f, 0.45f, 0.86f,
-    0.12f, 0.3f, 0.003f, 0.4f, 0.03f,
-    90, 200,
     {{0.55f, 0.92f, 0.1f}, {1.0f, 0.78f, 0.05f}, {0.22f, 0.23f, 0.2f}},
-};
+}};
+
+RoverType roverType(int i) {
+    return RoverType{kTypeNames[i],
+                     kLength.of[i], kWidth.of[i], kHeight.of[i], kWheelRadius.of[i], kTyreWidth.of[i],
+                     kRoverMass.of[i], kWheelMass.of[i], kSpeedLimit.of[i], kSteerSpeed.of[i],
+                     kSteerAngle.of[i], kSpeedStep.of[i],
+                     kSlip.of[i], kSoftErp.of[i], kSoftCfm.of[i], kSuspensionErp.of[i], kSuspensionCfm.of[i],
+                     kEngineVolume.of[i], kCrashVolume.of[i],
+                     kColours.of[i]};
+}
 
 std::string fmt(float v) {
     char buf[32];
@@ -119,9 +148,9 @@ bool writeRover(const std::string& dir, const RoverType& t, RoverBuilder build) 
 }  // namespace
 
 bool writeRovers(const std::string& dir) {
-    bool ok = writeRover(dir, kBuggy, buildBuggy);
-    ok = writeRover(dir, kScout, buildScout) && ok;
-    ok = writeRover(dir, kCrawler, buildCrawler) && ok;
+    const RoverBuilder builders[kTypeCount] = {buildBuggy, buildScout, buildCrawler};
+    bool ok = true;
+    for (int i = 0; i < kTypeCount; ++i) ok = writeRover(dir, roverType(i), builders[i]) && ok;
     return ok;
 }
 
