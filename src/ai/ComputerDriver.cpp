@@ -607,38 +607,42 @@ bool ComputerDriver::headingClear(float heading, float reach) const {
     return groundClear(heading, reach) && !hazardAhead(heading, kHazardRange);
 }
 
-// No probe off the map or beyond a drop too steep to drive down.
-bool ComputerDriver::groundClear(float heading, float reach) const {
+// Walks the probes along a heading, kProbeSpacing apart up to the reach, and asks the check
+// about each one (its place, the heading's direction and the height of the probe before it);
+// false as soon as one probe fails.
+template <typename Check>
+bool ComputerDriver::everyProbe(float heading, float reach, Check check) const {
     const float cx = std::cos(heading);
     const float cy = std::sin(heading);
     float previous = ground.heightAt(self.position.x, self.position.y);
     for (float s = kProbeSpacing; s <= reach + 1e-3f; s += kProbeSpacing) {
         const float x = self.position.x + cx * s;
         const float y = self.position.y + cy * s;
-        if (!ground.isOnMap(x, y, kEdgeMargin)) return false;
-        const float h = ground.heightAt(x, y);
-        if (previous - h > kSafeDrop * kProbeSpacing) return false;
+        float h = 0.0f;
+        if (!check(x, y, cx, cy, previous, h)) return false;
         previous = h;
     }
     return true;
 }
 
+// No probe off the map or beyond a drop too steep to drive down.
+bool ComputerDriver::groundClear(float heading, float reach) const {
+    return everyProbe(heading, reach, [&](float x, float y, float, float, float previous, float& h) {
+        if (!ground.isOnMap(x, y, kEdgeMargin)) return false;
+        h = ground.heightAt(x, y);
+        return previous - h <= kSafeDrop * kProbeSpacing;
+    });
+}
+
 // No climb too steep along the way, and no slope across it steep enough to roll the rover.
 bool ComputerDriver::climbable(float heading, float reach) const {
-    const float cx = std::cos(heading);
-    const float cy = std::sin(heading);
-    float previous = ground.heightAt(self.position.x, self.position.y);
-    for (float s = kProbeSpacing; s <= reach + 1e-3f; s += kProbeSpacing) {
-        const float x = self.position.x + cx * s;
-        const float y = self.position.y + cy * s;
-        const float h = ground.heightAt(x, y);
+    return everyProbe(heading, reach, [&](float x, float y, float cx, float cy, float previous, float& h) {
+        h = ground.heightAt(x, y);
         if (h - previous > kClimbableRise * kProbeSpacing) return false;
         const float across = ground.heightAt(x - cy * kProbeSpacing, y + cx * kProbeSpacing) -
                              ground.heightAt(x + cy * kProbeSpacing, y - cx * kProbeSpacing);
-        if (std::fabs(across) > kSideSlope * 2 * kProbeSpacing) return false;
-        previous = h;
-    }
-    return true;
+        return std::fabs(across) <= kSideSlope * 2 * kProbeSpacing;
+    });
 }
 
 // In the corridor the rover would sweep along the heading: ahead (or just beside it) within

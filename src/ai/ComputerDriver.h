@@ -109,6 +109,8 @@ private:
     void steerTowards(float heading, bool reversing, bool wanted[ControlCount]) const;
     float safeHeading(float desired, bool& found) const;
     bool headingClear(float heading, float reach) const;
+    template <typename Check>
+    bool everyProbe(float heading, float reach, Check check) const;
     bool groundClear(float heading, float reach) const;
     bool climbable(float heading, float reach) const;
     bool hazardAhead(float heading, float range) const;
