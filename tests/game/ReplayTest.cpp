@@ -69,6 +69,10 @@ public:
         recorder.key(event, pressed);
         game.keyEvent(event, pressed);
     }
+    void control(int player, int control, bool pressed) {
+        recorder.control(player, control, pressed);
+        game.controlEvent(player, control, pressed);
+    }
     void tap(const KeyEvent& event) {
         key(event, true);
         key(event, false);
@@ -119,7 +123,8 @@ protected:
     std::string duel() { return gametest::flatLevel(dir, {{5, 8, 0}, {9, 8, 0}}, {{5, 8, 0.5f}, {9, 8, 0.5f}}); }
 };
 
-// Player 1 drives off the map and is put back; player 0 jumps, then uses every item it
+// Player 1 drives off the map and is put back, jumps and backs up on its controller;
+// player 0 jumps, then uses every item it
 // takes (balls at player 1, mines that may get itself) until one of them is out, and the
 // match runs on to its end. Frames of
 // 16 ms with a long one now and then.
@@ -135,6 +140,10 @@ TEST_F(ReplayMatch, AScriptedMatchPlaysBackBitForBitAndTwiceTheSame) {
     while (countOf(match.console, "put back") == 0 && frame < 3000) frames(1);
     match.key(kForward1, false);
     match.tap(kJump1);
+    // Player 1's controller backs it up a little and lets go.
+    match.control(1, Player::Backward, true);
+    frames(20);
+    match.control(1, Player::Backward, false);
     while (!match.game.isOver() && frame < 20000) {
         frames(25);
         match.tap(kAction0);
