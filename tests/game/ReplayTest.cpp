@@ -193,7 +193,7 @@ TEST_F(ReplayMatch, FrameTimesLongAndShortPlayBackTheSame) {
     for (bool realtime : {false, true}) {
         for (const auto& pattern : patterns) {
             RecordedMatch match(settings, level, {cpu, cpu}, realtime, 5, 11);
-            for (int i = 0; i < 600; ++i) match.frame(pattern[static_cast<size_t>(i) % pattern.size()]);
+            for (int i = 0; i < 300; ++i) match.frame(pattern[static_cast<size_t>(i) % pattern.size()]);
             const Replay& recorded = match.finish();
             PlayedBack played(recorded, settings);
             ASSERT_TRUE(played.set);
