@@ -44,16 +44,15 @@ BENCHMARK(BM_ReplayRecordFrame)->Unit(benchmark::kNanosecond);
 void BM_ReplayReadTenMinutes(benchmark::State& state) {
     Game empty;
     ReplayRecorder recorder;
-    ReplayStart start;
-    start.players.resize(2);
-    recorder.begin(start, empty);
+    recorder.begin(ReplayStart(), empty);
     for (int frame = 0; frame < 36000; ++frame) {
         if (frame % 30 == 0) recorder.key(KeyEvent('w'), frame % 60 == 0);
         recorder.frame(16);
     }
     std::ostringstream out;
     Replay replay = recorder.getReplay();
-    replay.start.players.resize(2);
+    replay.start.levelFile = "data/level_dunes.opt";
+    replay.start.players = {{"data/rover_buggy.opt", Seat(), {}}, {"data/rover_scout.opt", Seat(), {}}};
     replay.end.points = {5, 5};
     replay.write(out);
     const std::string text = out.str();
@@ -61,7 +60,11 @@ void BM_ReplayReadTenMinutes(benchmark::State& state) {
         std::istringstream in(text);
         Replay read;
         std::string error;
-        benchmark::DoNotOptimize(Replay::read(in, read, error));
+        if (!Replay::read(in, read, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(read.ops.data());
     }
     state.counters["bytes"] = static_cast<double>(text.size());
 }
