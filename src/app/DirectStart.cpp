@@ -88,7 +88,7 @@ std::string takeReplayFile(int& argc, char** argv) {
         const std::filesystem::path path(argv[at + 1]);
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        file = error ? path.string() : absolute.string();
+        file = error ? path.string() : absolute.lexically_normal().string();
     } else {
         std::printf("--replay needs a replay file; starting with the menu\n");
     }

@@ -303,8 +303,10 @@ TEST_F(PlayThrough, AReplayPlaysTheMatchAgainAndTheMenuFollows) {
     start(scratch.path(), {"--replay", file});
     const std::string named = "Replay \"" + file + "\": the match on data/level_crater.opt";
     ASSERT_TRUE(pollUntil(20000, [&] { return game->output().find(named) != std::string::npos; })) << game->output();
-    sh("sleep 2");
-    const std::string match = shot("1-replay");
+    // The console names the match before it is built, which takes a while under the sanitizers.
+    const std::string match = shotWhen("1-replay", [&](const std::string& f) {
+        return spread(f, "1024x384+0+0") > 0.03 && spread(f, "1024x384+0+384") > 0.03;
+    });
     EXPECT_GT(spread(match, "1024x384+0+0"), 0.03) << "player 0's view";
     EXPECT_GT(spread(match, "1024x384+0+384"), 0.03) << "player 2's view";
     tap("Up");
