@@ -7,7 +7,8 @@
 #
 # ROVER_FUZZ_JOBS=2 runs two targets at a time; ROVER_FUZZ_TARGETS="tga bmp" picks targets.
 # The rover target builds a rover from a description file and drives it in a match on flat
-# ground, so what the physics library makes of the numbers is fuzzed too (slower).
+# ground, so what the physics library makes of the numbers is fuzzed too (slower). The replay
+# target reads replay files and checks that what it takes writes and reads back the same.
 # ROVER_FUZZ_COVERAGE=1 adds the line coverage of each reader's source files reached by the
 # corpus (a second, coverage-instrumented build in build-fuzz-cov/).
 # Each target starts from its seeds in fuzz/corpus/<target>/ plus what earlier runs found
@@ -19,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 jobs=${ROVER_FUZZ_JOBS:-1}
-targets=(${ROVER_FUZZ_TARGETS:-option tga bmp ms3d terrain rover})
+targets=(${ROVER_FUZZ_TARGETS:-option tga bmp ms3d terrain rover replay})
 build=build-fuzz
 
 scripts/install-deps.sh
@@ -39,7 +40,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # map with its level, a model with a few dozen triangles, a whole rover file), without
 # spending the runs on inputs as large as the biggest seed (the 165 KB crater map made the
 # terrain target 10 times slower). Targets not named keep libFuzzer's choice.
-declare -A max_len=([option]=4096 [tga]=4096 [ms3d]=4096 [terrain]=4096 [rover]=2048)
+declare -A max_len=([option]=4096 [tga]=4096 [ms3d]=4096 [terrain]=4096 [rover]=2048 [replay]=4096)
 
 run_target() {
   local target=$1
@@ -90,6 +91,7 @@ declare -A sources=(
   [ms3d]="src/assets/Ms3dModel.cpp"
   [terrain]="src/terrain/Terrain.cpp src/terrain/TerrainHeightMap.cpp src/terrain/TerrainCollision.cpp"
   [rover]="src/rover/Rover.cpp"
+  [replay]="src/game/ReplayFile.cpp"
 )
 
 line_coverage() {

@@ -53,6 +53,8 @@ ln -s "$root"/data/* "$play/data/"
 rm "$play/data/display.opt"
 sed -e 's/^windowsize x:.*/windowsize x:[i:640]/' -e 's/^windowsize y:.*/windowsize y:[i:480]/' \
   data/display.opt >"$play/data/display.opt"
+# The replays of its matches stay in the play folder, out of the user's home.
+export XDG_DATA_HOME=$play/share
 cd "$play"
 # Always a display of its own: the random keys must not reach anybody's windows.
 env -u DISPLAY "$root/scripts/with-xvfb.sh" "$root/build/rover-rumble-soak" "$root/build-asan/rover-rumble" \

@@ -10,11 +10,13 @@
 #include "app/Vsync.h"
 #include "config/OptionFile.h"
 #include "game/Game.h"
+#include "game/ReplayFolder.h"
 #include "menu/Menu.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,8 @@ Shell& shell = *new Shell();
 namespace {
 
 constexpr unsigned char kEscape = 27;
+// Recorded frames played in one idle call at most.
+constexpr int kReplayFramesPerIdle = 8;
 
 void enterGameMode(OptionFile& display) {
     display.find("gamemodestring");
@@ -61,7 +65,9 @@ void deliverKey(const KeyEvent& event, bool pressed) {
             shell.menu->keyEvent(event, pressed);
             break;
         case AppMode::InMatch:
+            if (shell.playback) break;
             if (!shell.game->isOver()) {
+                shell.recorder.key(event, pressed);
                 shell.game->keyEvent(event, pressed);
             } else if (!pressed) {
                 returnToMenu();
@@ -138,18 +144,86 @@ bool startMatch(int playerCount, const char* levelFile, const char* const roverF
     timingMatchStarts();
     shell.game = std::make_unique<Game>();
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    shell.game->setSeats(seats, static_cast<uint64_t>(now));
+    ReplayStart start;
+    start.date = replayDateNow();
+    start.levelFile = levelFile ? levelFile : "";
+    start.computerSeed = static_cast<uint64_t>(now);
+    start.physicsSeed = dRandGetSeed();
+    start.realtime = shell.renderSettings.useRealtime();
+    for (int i = 0; i < playerCount; ++i) {
+        ReplayPlayerStart player;
+        player.roverFile = roverFiles[i] ? roverFiles[i] : "";
+        if (static_cast<size_t>(i) < seats.size()) player.seat = seats[static_cast<size_t>(i)];
+        start.players.push_back(player);
+    }
+    shell.game->setSeats(seats, start.computerSeed);
     if (!shell.game->setup(playerCount, levelFile, roverFiles, shell.renderSettings)) {
         stayInMenu();
         return false;
     }
     shell.mode = AppMode::InMatch;
-    shell.game->setRealtime(shell.renderSettings.useRealtime());
+    shell.game->setRealtime(start.realtime);
     shell.game->setFrameClock(&shell.frameClock);
     shell.frameClock.reset();
+    start.clock = shell.frameClock.getTime();
+    shell.recorder.begin(std::move(start), *shell.game);
     shell.menu.reset();
     seatControllers();
     return true;
+}
+
+bool startReplay(const std::string& file) {
+    Replay replay;
+    std::string error;
+    if (!Replay::readFile(file, replay, error)) {
+        std::printf("Replay \"%s\" cannot be played: %s\n", file.c_str(), error.c_str());
+        openMenu();
+        return false;
+    }
+    std::printf("Replay \"%s\": the match %s (%.1f s)\n", file.c_str(), replay.describe().c_str(),
+                static_cast<double>(replay.duration()) / 1000.0);
+    timingMatchStarts();
+    shell.game = std::make_unique<Game>();
+    shell.playback = std::make_unique<ReplayPlayback>(std::move(replay));
+    if (!shell.playback->setUp(*shell.game, shell.renderSettings)) {
+        stayInMenu();
+        shell.playback.reset();
+        return false;
+    }
+    shell.mode = AppMode::InMatch;
+    shell.frameClock.reset();
+    shell.playbackOwed = 0;
+    shell.menu.reset();
+    seatControllers();
+    return true;
+}
+
+void playReplay() {
+    ReplayPlayback& playback = *shell.playback;
+    shell.frameClock.tick();
+    shell.playbackOwed += std::max(shell.frameClock.getFrameTime(), 0);
+    for (int played = 0; played < kReplayFramesPerIdle; ++played) {
+        const int32_t next = playback.nextFrameTime();
+        if (next > shell.playbackOwed) return;
+        if (next < 0) {
+            // Keys after the last frame still reach the match, as they did.
+            playback.playFrame(*shell.game);
+            const bool same = playback.endsAsRecorded(*shell.game);
+            std::printf(same ? "Replay over: the match ended as recorded\n"
+                             : "Replay over: the match did NOT end as recorded (other data files or another build)\n");
+            returnToMenu();
+            return;
+        }
+        shell.playbackOwed -= next;
+        playback.playFrame(*shell.game);
+    }
+    shell.playbackOwed = 0;
+}
+
+void saveRecord() {
+    if (!shell.recorder.isRecording() || !shell.game) return;
+    const std::string path = saveReplay(shell.recorder.finish(*shell.game));
+    if (!path.empty()) std::printf("Replay saved as \"%s\"\n", path.c_str());
 }
 
 // The refused match goes; the set-up had already laid out the split screen for it.
@@ -184,8 +258,10 @@ void startMatchFromMenu() {
 }
 
 void returnToMenu() {
+    saveRecord();
     shell.mode = AppMode::InMenu;
     shell.game.reset();
+    shell.playback.reset();
     resetRenderSettings();
     shell.menu = std::make_unique<Menu>(shell.renderSettings);
     seatControllers();
@@ -213,8 +289,12 @@ void onControllerEvent(const PadEvent& event) {
                 shell.menu->controlEvent(event.player, menuKeyOf(event.control), event.pressed);
             break;
         case AppMode::InMatch:
+            if (shell.playback) break;
             if (!shell.game->isOver()) {
-                if (event.control >= 0) shell.game->controlEvent(event.player, event.control, event.pressed);
+                if (event.control >= 0) {
+                    shell.recorder.control(event.player, event.control, event.pressed);
+                    shell.game->controlEvent(event.player, event.control, event.pressed);
+                }
             } else if (!event.pressed && event.cause == PadEvent::Button) {
                 returnToMenu();
             }
@@ -227,7 +307,12 @@ void onIdle() {
     pollControllers(shell.pads);
     switch (shell.mode) {
         case AppMode::InMatch:
+            if (shell.playback) {
+                playReplay();
+                break;
+            }
             shell.frameClock.tick();
+            shell.recorder.frame(shell.frameClock.getFrameTime());
             shell.game->update();
             break;
         case AppMode::InMenu:
@@ -296,6 +381,7 @@ void onSpecialUp(int key, int, int) {
 }
 
 void quitProgram() {
+    if (shell.mode == AppMode::InMatch) saveRecord();
     if (shell.gameModeActive) {
         glutLeaveGameMode();
     } else {

@@ -18,11 +18,20 @@
 // beside the keyboard, never through it: a controller reaches its own player's controls in
 // a match and that player's left, right and action in the menu, and no global key. Once a
 // match is over, a controller button's release returns to the menu as a key release does.
+//
+// Replays (src/game/Replay.h): every match is recorded as it is played, the keys and
+// controls handed to it and the time of every frame, and written to the replay folder when
+// it ends (ReplayFolder.h), also when Escape leaves it. A replay started with --replay is
+// played instead of a match: at the recorded pace of the wall clock, with no key or
+// controller reaching it (Escape and the other global keys still act), and then the menu
+// opens as after a match.
 #pragma once
 
 #include "app/FrameClock.h"
 #include "app/KeyRepeat.h"
 #include "app/PadSeats.h"
+#include "game/ReplayPlayback.h"
+#include "game/ReplayRecorder.h"
 #include "game/Seat.h"
 #include "gfx/RenderSettings.h"
 
@@ -49,6 +58,11 @@ struct Shell {
     HeldKeys heldKeys;
     // Whose game controller is which; its events go to onControllerEvent.
     PadSeats pads;
+    // The match being played, as it is played; a replay being shown is not recorded.
+    ReplayRecorder recorder;
+    // Alive while a replay is shown instead of a match; it drives `game`.
+    std::unique_ptr<ReplayPlayback> playback;
+    int32_t playbackOwed = 0;  // wall time, in ms, not yet played
 };
 
 // Never destroyed: the program ends with exit(), and the menu or match must not be torn
@@ -74,6 +88,14 @@ void openMenu();
 // from a seed taken from the clock, so no two matches against them play alike.
 bool startMatch(int playerCount, const char* levelFile, const char* const roverFiles[],
                 const std::vector<Seat>& seats = {});
+// A replay file played as a match: the console names the match; a file that cannot be
+// played is refused with its reason and the menu opens instead (result false).
+bool startReplay(const std::string& file);
+// The recorded frames that the wall clock has come to, at most a few per idle call (a
+// machine too slow for the recorded pace plays it slower); at the end, the menu.
+void playReplay();
+// The match ends or is left: its record is written (one console line either way).
+void saveRecord();
 // The menu is Finished: the match from its answers.
 void startMatchFromMenu();
 // The match is over and a key was released: the match goes, the render settings are read

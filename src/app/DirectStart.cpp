@@ -77,3 +77,21 @@ DirectStart takeDirectStart(int& argc, char** argv) {
     }
     return start;
 }
+
+std::string takeReplayFile(int& argc, char** argv) {
+    int at = 1;
+    while (at < argc && std::strcmp(argv[at], "--replay") != 0) ++at;
+    if (at >= argc) return "";
+    const bool named = at + 1 < argc && !isOption(argv[at + 1]);
+    std::string file;
+    if (named) {
+        const std::filesystem::path path(argv[at + 1]);
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        file = error ? path.string() : absolute.lexically_normal().string();
+    } else {
+        std::printf("--replay needs a replay file; starting with the menu\n");
+    }
+    removeArguments(argc, argv, at, named ? 2 : 1);
+    return file;
+}

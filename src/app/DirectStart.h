@@ -29,3 +29,10 @@ constexpr int kMaxDirectStartRovers = 4;
 // Removes "--match" and the file names after it (up to the next argument starting with
 // "-") from argc/argv and returns what they asked for.
 DirectStart takeDirectStart(int& argc, char** argv);
+
+// Playing a recorded match again:
+//   rover-rumble --replay <replay file>
+// The option and its file are taken out of the argument list; the file name is made
+// absolute from the start folder. Empty when not asked for; "--replay" without a file is
+// reported and the game starts with the menu.
+std::string takeReplayFile(int& argc, char** argv);

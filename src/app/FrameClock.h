@@ -14,6 +14,12 @@ public:
 
     void reset();   // lastTime = now; frameTime unchanged
     void tick();    // frameTime = now - lastTime; lastTime = now
+    // Driven by hand instead of by the source: a replay feeds the recorded frame times.
+    void resetTo(int32_t time) { lastTime = time; }
+    void advance(int32_t frameTimeMs) {
+        frameTime = frameTimeMs;
+        lastTime += frameTimeMs;
+    }
     int32_t getFrameTime() const { return frameTime; }
     int32_t getTime() const { return lastTime; }
 

@@ -1,6 +1,7 @@
 // Program entry: find the data, open the window, install the callbacks, prepare the
-// graphics context, start the sound system, open the menu (or, with --match, a match) and
-// the game controllers, then hand control to the toolkit's event loop for good.
+// graphics context, start the sound system, open the menu (or, with --match, a match; with
+// --replay, a recorded match) and the game controllers, then hand control to the toolkit's
+// event loop for good.
 #include "app/App.h"
 #include "app/DataLocation.h"
 #include "app/DirectStart.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // Messages are console lines: let each one out as it is printed, also into a pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    const std::string replayFile = takeReplayFile(argc, argv);
     const DirectStart direct = takeDirectStart(argc, argv);
     enterDataHome();
     initWindow(&argc, argv);
@@ -38,7 +40,9 @@ int main(int argc, char** argv) {
     shell.mode = AppMode::InMenu;
     initSound();
     timingPieceDone("sound system");
-    if (direct.valid) {
+    if (!replayFile.empty()) {
+        startReplay(replayFile);
+    } else if (direct.valid) {
         startDirectMatch(direct);
     } else {
         openMenu();

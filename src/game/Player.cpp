@@ -71,6 +71,11 @@ void Player::setKeyChar(int binding, char character) {
     bindings[binding] = KeyEvent(character);
 }
 
+void Player::setBinding(int binding, const KeyEvent& key) {
+    if (binding < 0 || binding >= kBindingCount) return;
+    bindings[binding] = key;
+}
+
 // The first binding that matches decides; a player who is out ignores every key, so a
 // command held when the points ran out stays.
 void Player::keyEvent(const KeyEvent& event, bool pressed) {

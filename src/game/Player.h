@@ -30,6 +30,8 @@ public:
 
     void setKeyCode(int binding, int32_t code);
     void setKeyChar(int binding, char character);
+    // Any key, an unset one included (a replay binds the keys as they were recorded).
+    void setBinding(int binding, const KeyEvent& key);
     void setNumber(int index) { number = index; }
     int getNumber() const { return number; }
 

@@ -4,11 +4,13 @@
 #include "PrivateDisplay.h"
 #include "DataFolder.h"
 
+#include "game/Replay.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -71,6 +73,14 @@ void writeBrokenMap(DataFolder& folder) {
     folder.write("broken_height.txt", kept.substr(split + separator.size()));
 }
 
+std::vector<std::string> replaysIn(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        files.push_back(it->path().string());
+    return files;
+}
+
 class PlayThrough : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(x.name().empty()) << "Xvfb did not start"; }
@@ -81,7 +91,8 @@ protected:
         arguments.insert(arguments.begin(), kGame);
         game = std::make_unique<ChildProcess>(arguments, cwd,
                                               std::vector<std::string>{"DISPLAY=" + x.name(), asanOptions,
-                                                                       "ALSOFT_DRIVERS=null"},
+                                                                       "ALSOFT_DRIVERS=null",
+                                                                       "XDG_DATA_HOME=" + scratch.file("share")},
                                               scratch.file("game.out"));
         std::string id;
         pollUntil(kStartupTimeoutMs, [&] {
@@ -256,6 +267,15 @@ TEST_F(PlayThrough, DirectStartMatchEndsAndTheNextReleaseOpensTheMenu) {
     const std::string title =
         shotWhen("4-title-again", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
     EXPECT_LT(difference(title, titlePicture), 0.06) << "the release opened the menu";
+    // The match went to the replay folder, whole.
+    const std::vector<std::string> replays = replaysIn(scratch.file("share/rover-rumble/replays"));
+    ASSERT_EQ(replays.size(), 1u) << game->output();
+    EXPECT_NE(replays[0].find("_flat_buggy-vs-buggy.replay"), std::string::npos) << replays[0];
+    Replay replay;
+    std::string error;
+    EXPECT_TRUE(Replay::readFile(replays[0], replay, error)) << error;
+    EXPECT_EQ(replay.end.points.size(), 2u);
+    EXPECT_NE(game->output().find("Replay saved as \"" + replays[0] + "\""), std::string::npos) << game->output();
 
     sh("sleep 2");
     tap("x");
@@ -272,6 +292,33 @@ TEST_F(PlayThrough, DirectStartMatchEndsAndTheNextReleaseOpensTheMenu) {
     shot("6-second-match");
     EXPECT_EQ(countOf(game->output(), "new model data/buggy.ms3d"), 2) << "a second match started";
     EXPECT_TRUE(game->running());
+    tap("Escape");
+    EXPECT_EQ(exitStatus(), 0) << game->output();
+}
+
+// A kept replay plays with the views of its people (player 0 and player 2 of four), the
+// console names the match, it ends as recorded and the menu follows; keys do not reach it.
+TEST_F(PlayThrough, AReplayPlaysTheMatchAgainAndTheMenuFollows) {
+    const std::string file = ROVER_RUMBLE_SOURCE_DIR "/tests/game/replays/crater-four-players.replay";
+    start(scratch.path(), {"--replay", file});
+    const std::string named = "Replay \"" + file + "\": the match on data/level_crater.opt";
+    ASSERT_TRUE(pollUntil(20000, [&] { return game->output().find(named) != std::string::npos; })) << game->output();
+    // The console names the match before it is built, which takes a while under the sanitizers.
+    const std::string match = shotWhen("1-replay", [&](const std::string& f) {
+        return spread(f, "1024x384+0+0") > 0.03 && spread(f, "1024x384+0+384") > 0.03;
+    });
+    EXPECT_GT(spread(match, "1024x384+0+0"), 0.03) << "player 0's view";
+    EXPECT_GT(spread(match, "1024x384+0+384"), 0.03) << "player 2's view";
+    tap("Up");
+    tap("w");
+    const std::string over = "Replay over: the match ended as recorded";
+    ASSERT_TRUE(pollUntil(480000, [&] { return game->output().find("Replay over") != std::string::npos; }))
+        << game->output();
+    EXPECT_NE(game->output().find(over), std::string::npos) << game->output();
+    const std::string titlePicture = reference("title");
+    const std::string title = shotWhen("2-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
+    EXPECT_LT(difference(title, titlePicture), 0.06) << "the menu followed";
+    EXPECT_TRUE(replaysIn(scratch.file("share/rover-rumble/replays")).empty()) << "a replay is not recorded again";
     tap("Escape");
     EXPECT_EQ(exitStatus(), 0) << game->output();
 }
