@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int fullSpin = 3600;  // physics steps per turn of the icon
+constexpr int kFullSpin = 3600;  // physics steps per turn of the icon
 
 void beginOverlay(int width, int height) {
     const GLfloat emission[4] = {1, 1, 1, 0};
@@ -51,7 +51,7 @@ void Player::drawHud(int width, int height) {
         glPushMatrix();
         glTranslatef(0.935f * w, 0.83f * h, 0.02f);
         glScalef(0.06f * w, 0.06f * w, 0.01f);
-        if (iconSpin > fullSpin) iconSpin = 0;
+        if (iconSpin > kFullSpin) iconSpin = 0;
         glRotatef(static_cast<float>(iconSpin) * 0.1f, 0.2f, 0.1f, 0);
         rover->getHeldItem()->drawModel();
         glPopMatrix();

@@ -6,16 +6,16 @@
 
 namespace {
 
-constexpr int mixingRate = 44000;
-constexpr int channelCount = 64;
+constexpr int kMixingRate = 44000;
+constexpr int kChannelCount = 64;
 
 }  // namespace
 
-Sound::Sound() : enabled(false), sample(soundsystem::noSample), channel(soundsystem::noChannel) {}
+Sound::Sound() : enabled(false), sample(soundsystem::kNoSample), channel(soundsystem::kNoChannel) {}
 
 void Sound::load(const char* file) {
     sample = soundsystem::loadSample(file);
-    if (sample == soundsystem::noSample) {
+    if (sample == soundsystem::kNoSample) {
         std::printf(console::kSoundNotOpened);
     }
     enabled = true;
@@ -45,7 +45,7 @@ void Sound::setVolume(int32_t volume) { soundsystem::setVolume(channel, volume);
 void Sound::setFrequency(int32_t frequency) { soundsystem::setFrequency(channel, frequency); }
 
 bool initSound() {
-    if (!soundsystem::start(mixingRate, channelCount)) {
+    if (!soundsystem::start(kMixingRate, kChannelCount)) {
         std::printf(console::kNoSound);
         return false;
     }

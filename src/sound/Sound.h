@@ -28,7 +28,7 @@ public:
     void setFrequency(int32_t frequency);  // Hz; the sample's own rate plays it as recorded
 
     // The file was good (while the system is off it is only checked, and nothing plays).
-    bool hasSample() const { return sample != soundsystem::noSample; }
+    bool hasSample() const { return sample != soundsystem::kNoSample; }
     int32_t getChannel() const { return channel; }
 
     bool enabled;

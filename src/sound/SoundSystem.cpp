@@ -31,19 +31,19 @@ namespace soundsystem {
 
 namespace {
 
-constexpr int slotBits = 8;
-constexpr int maxChannels = 1 << slotBits;
-constexpr uint32_t maxGeneration = (1u << (31 - slotBits)) - 1;
-constexpr int indexBits = 12;
-constexpr int maxSamples = 1 << indexBits;
-constexpr uint32_t maxSession = (1u << (31 - indexBits)) - 1;
+constexpr int kSlotBits = 8;
+constexpr int kMaxChannels = 1 << kSlotBits;
+constexpr uint32_t kMaxGeneration = (1u << (31 - kSlotBits)) - 1;
+constexpr int kIndexBits = 12;
+constexpr int kMaxSamples = 1 << kIndexBits;
+constexpr uint32_t kMaxSession = (1u << (31 - kIndexBits)) - 1;
 
-constexpr int lowestFrequency = 100;
-constexpr int highestStep = 16;  // times the mixing rate; OpenAL Soft 1.19 caps its step at 255
+constexpr int kLowestFrequency = 100;
+constexpr int kHighestStep = 16;  // times the mixing rate; OpenAL Soft 1.19 caps its step at 255
 
-constexpr int streamBufferCount = 8;                    // queued ahead: two seconds
-constexpr int streamBuffersPerSecond = 4;
-constexpr auto streamRefillEvery = std::chrono::milliseconds(50);
+constexpr int kStreamBufferCount = 8;                    // queued ahead: two seconds
+constexpr int kStreamBuffersPerSecond = 4;
+constexpr auto kStreamRefillEvery = std::chrono::milliseconds(50);
 double streamAboveSeconds = 10;
 
 struct Sample {
@@ -63,7 +63,7 @@ struct Stream {
     bool looping = false;
     bool fileDone = false;  // read to its end and not looping: what is queued is the rest
     bool finished = false;  // the rest has played, or the stream was ended
-    ALuint buffers[streamBufferCount] = {};
+    ALuint buffers[kStreamBufferCount] = {};
     std::vector<float> chunk;
     std::vector<short> frames;
 };
@@ -115,11 +115,11 @@ bool sounding(int slot) {
 }
 
 uint32_t nextGeneration(uint32_t generation) {
-    return generation >= maxGeneration ? 1 : generation + 1;
+    return generation >= kMaxGeneration ? 1 : generation + 1;
 }
 
 ChannelHandle channelHandle(int slot) {
-    return static_cast<ChannelHandle>((channels[slot].generation << slotBits) | slot);
+    return static_cast<ChannelHandle>((channels[slot].generation << kSlotBits) | slot);
 }
 
 // The channel a handle names, while it is the same start and still sounding.
@@ -127,8 +127,8 @@ Channel* liveChannel(ChannelHandle handle) {
     if (!device || handle < 0) {
         return nullptr;
     }
-    const int slot = handle & (maxChannels - 1);
-    const uint32_t generation = static_cast<uint32_t>(handle) >> slotBits;
+    const int slot = handle & (kMaxChannels - 1);
+    const uint32_t generation = static_cast<uint32_t>(handle) >> kSlotBits;
     if (slot >= channelCount || channels[slot].generation != generation) {
         return nullptr;
     }
@@ -139,8 +139,8 @@ const Sample* sampleOf(SampleHandle handle) {
     if (!device || handle < 0) {
         return nullptr;
     }
-    const size_t index = static_cast<size_t>(handle & (maxSamples - 1));
-    const uint32_t owner = static_cast<uint32_t>(handle) >> indexBits;
+    const size_t index = static_cast<size_t>(handle & (kMaxSamples - 1));
+    const uint32_t owner = static_cast<uint32_t>(handle) >> kIndexBits;
     if (owner != session || index >= samples.size()) {
         return nullptr;
     }
@@ -215,7 +215,7 @@ bool isReadable(const char* fileName) {
 // ---------------------------------------------------------------------------------------
 // Streams
 
-sf_count_t framesPerStreamBuffer(int rate) { return std::max(1, rate / streamBuffersPerSecond); }
+sf_count_t framesPerStreamBuffer(int rate) { return std::max(1, rate / kStreamBuffersPerSecond); }
 
 // A long file that decodes: its rate and loop mark go into `out`, which then plays streamed.
 bool probeLongFile(const char* fileName, Sample& out) {
@@ -269,7 +269,7 @@ void endStream(Channel& channel) {
     }
     alSourceStop(channel.source);
     alSourcei(channel.source, AL_BUFFER, 0);
-    alDeleteBuffers(streamBufferCount, channel.stream->buffers);
+    alDeleteBuffers(kStreamBufferCount, channel.stream->buffers);
     if (channel.stream->file) {
         sf_close(channel.stream->file);
     }
@@ -290,7 +290,7 @@ bool startStream(Channel& channel, const Sample& sample) {
     const size_t values = static_cast<size_t>(framesPerStreamBuffer(stream->rate)) * static_cast<size_t>(stream->channels);
     stream->chunk.resize(values);
     stream->frames.reserve(values);
-    alGenBuffers(streamBufferCount, stream->buffers);
+    alGenBuffers(kStreamBufferCount, stream->buffers);
     channel.stream = std::move(stream);
     int queued = 0;
     for (ALuint buffer : channel.stream->buffers) {
@@ -346,7 +346,7 @@ void streamLoop() {
                 refillStream(channels[slot]);
             }
         }
-        streamWake.wait_for(hold, streamRefillEvery);
+        streamWake.wait_for(hold, kStreamRefillEvery);
     }
 }
 
@@ -494,8 +494,8 @@ int pickChannel() {
 }
 
 SampleHandle addSample(const char* fileName, const Decoded& decoded) {
-    if (static_cast<int>(samples.size()) >= maxSamples) {
-        return noSample;
+    if (static_cast<int>(samples.size()) >= kMaxSamples) {
+        return kNoSample;
     }
     const ALenum format = decoded.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     alGetError();
@@ -505,18 +505,18 @@ SampleHandle addSample(const char* fileName, const Decoded& decoded) {
                  static_cast<ALsizei>(decoded.frames.size() * sizeof(short)), decoded.rate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
-        return noSample;
+        return kNoSample;
     }
     samples.push_back(Sample{fileName, buffer, decoded.rate, decoded.loopsByItself, false});
-    return static_cast<SampleHandle>((session << indexBits) | (samples.size() - 1));
+    return static_cast<SampleHandle>((session << kIndexBits) | (samples.size() - 1));
 }
 
 SampleHandle addStreamedSample(Sample sample) {
-    if (static_cast<int>(samples.size()) >= maxSamples) {
-        return noSample;
+    if (static_cast<int>(samples.size()) >= kMaxSamples) {
+        return kNoSample;
     }
     samples.push_back(std::move(sample));
-    return static_cast<SampleHandle>((session << indexBits) | (samples.size() - 1));
+    return static_cast<SampleHandle>((session << kIndexBits) | (samples.size() - 1));
 }
 
 }  // namespace
@@ -528,7 +528,7 @@ bool start(int mixRate, int count) {
     if (device) {
         return true;
     }
-    if (mixRate <= 0 || count < 1 || count > maxChannels || !openDevice(mixRate)) {
+    if (mixRate <= 0 || count < 1 || count > kMaxChannels || !openDevice(mixRate)) {
         return false;
     }
     mixingRate = mixRate;
@@ -537,7 +537,7 @@ bool start(int mixRate, int count) {
         closeDevice();
         return false;
     }
-    session = session >= maxSession ? 1 : session + 1;
+    session = session >= kMaxSession ? 1 : session + 1;
     return true;
 }
 
@@ -556,14 +556,14 @@ void streamFilesLongerThan(double seconds) { streamAboveSeconds = seconds; }
 
 SampleHandle loadSample(const char* fileName) {
     if (!fileName) {
-        return noSample;
+        return kNoSample;
     }
     if (!device) {
-        return isReadable(fileName) ? mutedSample : noSample;
+        return isReadable(fileName) ? kMutedSample : kNoSample;
     }
     for (size_t index = 0; index < samples.size(); ++index) {
         if (samples[index].fileName == fileName) {
-            return static_cast<SampleHandle>((session << indexBits) | index);
+            return static_cast<SampleHandle>((session << kIndexBits) | index);
         }
     }
     Sample streamed{fileName, 0, 0, false, true};
@@ -572,7 +572,7 @@ SampleHandle loadSample(const char* fileName) {
     }
     Decoded decoded;
     if (!decode(fileName, decoded)) {
-        return noSample;
+        return kNoSample;
     }
     return addSample(fileName, decoded);
 }
@@ -581,7 +581,7 @@ ChannelHandle play(SampleHandle handle) {
     const Sample* sample = sampleOf(handle);
     const int slot = sample ? pickChannel() : -1;
     if (slot < 0) {
-        return noChannel;
+        return kNoChannel;
     }
     Channel& channel = channels[slot];
     {
@@ -592,7 +592,7 @@ ChannelHandle play(SampleHandle handle) {
             alSourcei(channel.source, AL_BUFFER, 0);
             if (!startStream(channel, *sample)) {
                 channel.generation = nextGeneration(channel.generation);
-                return noChannel;
+                return kNoChannel;
             }
         } else {
             alSourcei(channel.source, AL_BUFFER, static_cast<ALint>(sample->buffer));
@@ -651,8 +651,8 @@ bool setVolume(ChannelHandle handle, int volume) {
     if (!channel) {
         return false;
     }
-    const int clamped = std::clamp(volume, 0, maxVolume);
-    alSourcef(channel->source, AL_GAIN, static_cast<float>(clamped) / maxVolume);
+    const int clamped = std::clamp(volume, 0, kMaxVolume);
+    alSourcef(channel->source, AL_GAIN, static_cast<float>(clamped) / kMaxVolume);
     return true;
 }
 
@@ -661,9 +661,9 @@ bool setFrequency(ChannelHandle handle, int frequency) {
     if (!channel) {
         return false;
     }
-    const double highest = static_cast<double>(highestStep) * mixingRate;
+    const double highest = static_cast<double>(kHighestStep) * mixingRate;
     const double hz = std::clamp(std::abs(static_cast<double>(frequency)),
-                                 static_cast<double>(lowestFrequency), highest);
+                                 static_cast<double>(kLowestFrequency), highest);
     alSourcef(channel->source, AL_PITCH, static_cast<float>(hz / channel->sampleRate));
     return true;
 }
@@ -680,6 +680,6 @@ int frequencyOf(ChannelHandle handle) {
 
 bool isPlaying(ChannelHandle handle) { return liveChannel(handle) != nullptr; }
 
-int slotOf(ChannelHandle handle) { return handle < 0 ? -1 : handle & (maxChannels - 1); }
+int slotOf(ChannelHandle handle) { return handle < 0 ? -1 : handle & (kMaxChannels - 1); }
 
 }  // namespace soundsystem

@@ -22,11 +22,11 @@ namespace soundsystem {
 using SampleHandle = int32_t;
 using ChannelHandle = int32_t;
 
-constexpr SampleHandle noSample = -1;     // the file could not be read or decoded
-constexpr SampleHandle mutedSample = -2;  // a good file, loaded while there was no output
-constexpr ChannelHandle noChannel = -1;
+constexpr SampleHandle kNoSample = -1;     // the file could not be read or decoded
+constexpr SampleHandle kMutedSample = -2;  // a good file, loaded while there was no output
+constexpr ChannelHandle kNoChannel = -1;
 
-constexpr int maxVolume = 255;
+constexpr int kMaxVolume = 255;
 
 // Opens the default output device mixing at mixRate Hz with channelCount channels. While the
 // system runs, another start keeps it running untouched and reports true.
@@ -59,7 +59,7 @@ int frequencyOf(ChannelHandle channel);
 
 // True while the sound started under this handle is still sounding.
 bool isPlaying(ChannelHandle channel);
-// The channel a handle refers to, 0 .. channelCount - 1, or -1 for noChannel.
+// The channel a handle refers to, 0 .. channelCount - 1, or -1 for kNoChannel.
 int slotOf(ChannelHandle channel);
 
 }  // namespace soundsystem

@@ -2,7 +2,7 @@
 // plugged in and out, driving and steering, the item, the menu per player, two players,
 // a controller plugged in after a match is over, the mappings from the data folder and the
 // environment, and the game without the subsystem.
-#include "DataFolder.h"
+#include "support/DataFolder.h"
 
 #include "app/App.h"
 #include "app/GameControllers.h"
@@ -17,6 +17,7 @@
 
 #include "support/GlContext.h"
 #include "support/ScopedWorkingDir.h"
+#include "support/Console.h"
 
 #include <GL/freeglut.h>
 #include <SDL.h>
@@ -108,10 +109,7 @@ protected:
     }
 
     void said(const std::function<void()>& action) {
-        testing::internal::CaptureStdout();
-        action();
-        std::fflush(stdout);
-        console += testing::internal::GetCapturedStdout();
+        console += testsupport::printedBy(action);
     }
     void idle(int times = 1) {
         said([times] {
@@ -168,7 +166,7 @@ protected:
     }
     Rover& rover(int player) const { return *shell.game->getPlayer(player)->getRover(); }
 
-    DataFolder folder;
+    testsupport::DataFolder folder;
     std::unique_ptr<testsupport::ScopedWorkingDir> inside;
     std::deque<VirtualPad> pads;  // plug() hands out references that must stay valid
     std::string console;

@@ -2,7 +2,7 @@
 // becomes a match in the same idle call, the match keys act on the match and still reach
 // the players, and a match that is over drops presses and goes back to a fresh menu on
 // the next release, with the lights as the detail file gives them.
-#include "DataFolder.h"
+#include "support/DataFolder.h"
 
 #include "app/App.h"
 #include "app/DirectStart.h"
@@ -15,6 +15,7 @@
 
 #include "support/GlContext.h"
 #include "support/ScopedWorkingDir.h"
+#include "support/Console.h"
 
 #include <GL/freeglut.h>
 #include <GL/glew.h>
@@ -56,7 +57,7 @@ class Loop : public testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL();
-        folder.write("controls1.opt", controlsFile("c:b", "c:a", "c:d", "c: "));
+        folder.write("controls1.opt", testsupport::controlsFile("c:b", "c:a", "c:d", "c: "));
         inside = std::make_unique<testsupport::ScopedWorkingDir>(folder.path());
         shell.frameClock = FrameClock(&testClock);
         now = 0;
@@ -86,7 +87,7 @@ protected:
 
     float forwardSpeedOf(int player) const { return shell.game->getPlayer(player)->getRover()->getTargetSpeed(); }
 
-    DataFolder folder;
+    testsupport::DataFolder folder;
     std::unique_ptr<testsupport::ScopedWorkingDir> inside;
     LightValues startLights{};
     std::string console;
@@ -298,10 +299,8 @@ TEST(DirectStartOption, IsTakenOutOfTheArgumentsBeforeTheToolkitSeesThem) {
     };
     for (const auto& c : cases) {
         Arguments args(c.given);
-        testing::internal::CaptureStdout();
-        const DirectStart start = takeDirectStart(args.argc, args.argv.data());
-        std::fflush(stdout);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        DirectStart start;
+        const std::string printed = testsupport::printedBy([&] { start = takeDirectStart(args.argc, args.argv.data()); });
         const std::string label = testing::PrintToString(c.given);
         EXPECT_EQ(start.requested, c.requested) << label;
         EXPECT_EQ(start.valid, c.valid) << label;
@@ -333,9 +332,8 @@ TEST(DirectStartOption, APrefixMakesARoverFileAComputerPlayerOfALevel) {
     };
     for (const auto& c : cases) {
         Arguments args({"game", "--match", "l.opt", "person.opt", c.given});
-        testing::internal::CaptureStdout();
-        const DirectStart start = takeDirectStart(args.argc, args.argv.data());
-        const std::string printed = testing::internal::GetCapturedStdout();
+        DirectStart start;
+        const std::string printed = testsupport::printedBy([&] { start = takeDirectStart(args.argc, args.argv.data()); });
         EXPECT_EQ(start.valid, c.valid) << c.given;
         EXPECT_EQ(printed.empty(), c.valid) << c.given << printed;
         ASSERT_EQ(start.seats.size(), 2u) << c.given;
@@ -348,7 +346,7 @@ TEST(DirectStartOption, APrefixMakesARoverFileAComputerPlayerOfALevel) {
 }
 
 TEST(DirectStartOption, NamesFoundFromTheStartFolderBecomeAbsolute) {
-    DataFolder here;
+    testsupport::DataFolder here;
     here.write("mine.opt", "");
     testsupport::ScopedWorkingDir inside(here.path());
     Arguments args({"game", "--match", "data/mine.opt", "data/rover_buggy.opt", "data/elsewhere.opt"});

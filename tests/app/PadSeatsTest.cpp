@@ -1,6 +1,7 @@
 // Controllers without SDL: the racing layout, the dead zone, what a release leaves held,
 // and which player each controller belongs to as they come and go.
 #include "app/PadSeats.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,7 @@ struct Seats {
     void unplug(int id) { said([&] { seats.unplug(id); }); }
     void setHumans(const PadSeats::Humans& humans) { said([&] { seats.setHumans(humans); }); }
     void said(const std::function<void()>& action) {
-        testing::internal::CaptureStdout();
-        action();
-        std::fflush(stdout);
-        console += testing::internal::GetCapturedStdout();
+        console += testsupport::printedBy(action);
     }
     std::vector<PadEvent> take() {
         std::vector<PadEvent> taken;
@@ -211,10 +209,10 @@ TEST(PadSeats, EventsStopWhenTheListenerTakesThePlayerAway) {
         if (takeAway) seats->setHumans({false, false, false, false});
     });
     seats = &s;
-    testing::internal::CaptureStdout();
-    s.setHumans({true, false, false, false});
-    s.plug(5, "Pad");
-    testing::internal::GetCapturedStdout();
+    testsupport::printedBy([&] {
+        s.setHumans({true, false, false, false});
+        s.plug(5, "Pad");
+    });
     s.axis(5, P::LeftX, 32767);
     events.clear();
     takeAway = true;

@@ -2,7 +2,8 @@
 // with the shipped data into a match, and a match that ends going back to the menu.
 // Every screen is captured (import) and compared with the pictures it should show.
 #include "PrivateDisplay.h"
-#include "DataFolder.h"
+#include "support/DataFolder.h"
+#include "support/LevelFiles.h"
 
 #include "game/Replay.h"
 #include "support/TempDir.h"
@@ -41,18 +42,10 @@ int countOf(const std::string& text, const std::string& what) {
 // A flat 32 x 32 map for two, the rovers 8 apart, player 1 straight ahead of player 0,
 // with an item lying at each start position: taken at once, used with the action key,
 // spawned again on the spot.
-void writeFlatMap(DataFolder& folder) {
-    std::ostringstream height;
-    height << "flat\nheights\nvertices 64\nc[column row height] n[normal]\n\n";
-    for (int row = 0; row < 8; ++row)
-        for (int column = 0; column < 8; ++column) height << "c[" << column << " " << row << " 0] n[0 0 1]\n";
-    folder.write("flat_height.txt", height.str());
-    folder.write("flat.opt",
-                 "flat test level\n\nsize:[f:32]\nhightfactor:[f:1]\ntiles in x:[i:7]\ntiles in y:[i:7]\n"
-                 "terrainfile:[s:data/flat_height.txt]\nmaxplayercount:[i:2]\n"
-                 "p0x:[f:3]\np0y:[f:4]\np0z:[f:0]\np1x:[f:5]\np1y:[f:4]\np1z:[f:0]\n"
-                 "itemspam:[i:2]\n"
-                 "i0x:[f:3]\ni0y:[f:4]\ni0z:[f:0.5]\ni1x:[f:5]\ni1y:[f:4]\ni1z:[f:0.5]\n");
+void writeFlatMap(testsupport::DataFolder& folder) {
+    folder.write("flat_height.txt", testsupport::heightText(7, 7));
+    folder.write("flat.opt", testsupport::levelText({32, 1, 7, 7, "data/flat_height.txt", {{3, 4, 0}, {5, 4, 0}},
+                                                     {{3, 4, 0.5f}, {5, 4, 0.5f}}}));
 }
 
 std::string readFile(const std::string& path) {
@@ -63,7 +56,7 @@ std::string readFile(const std::string& path) {
 }
 
 // The map a fuzzer found: one of its heights is too large for the physics library.
-void writeBrokenMap(DataFolder& folder) {
+void writeBrokenMap(testsupport::DataFolder& folder) {
     const std::string kept = readFile(ROVER_RUMBLE_SOURCE_DIR "/tests/terrain/regressions/terrain-heightfield-assert.map");
     const std::string separator = "\n%%height%%\n";
     const size_t split = kept.find(separator);
@@ -245,7 +238,7 @@ TEST_F(PlayThrough, MenuScreensWithTheShippedDataLeadIntoAMatch) {
 // rolled and aimed at player 1 make a winner within seconds, the end five seconds later, and the next release opens the menu, which then
 // starts a second match.
 TEST_F(PlayThrough, DirectStartMatchEndsAndTheNextReleaseOpensTheMenu) {
-    DataFolder folder;
+    testsupport::DataFolder folder;
     writeFlatMap(folder);
     folder.write("maps.opt", "maps\nwritten by a test\nmap:[s:data/flat.opt]\nmap:[s:data/level_dunes.opt]\n");
     start(folder.path(), {"--match", "data/flat.opt", "data/rover_buggy.opt", "data/rover_buggy.opt"});
@@ -328,7 +321,7 @@ TEST_F(PlayThrough, AReplayPlaysTheMatchAgainAndTheMenuFollows) {
 // release. Player 0's item key held for 1.5 s uses one item: the item lying at its start
 // is taken again once (the new one appears on the spot), and no more.
 TEST_F(PlayThrough, HoldingAKeyIsOnePressAndOneRelease) {
-    DataFolder folder;
+    testsupport::DataFolder folder;
     writeFlatMap(folder);
     start(folder.path(), {"--match", "data/flat.opt", "data/rover_buggy.opt", "data/rover_buggy.opt"});
     const std::string taken = "player 0 hat item aufgenommen";
@@ -344,7 +337,7 @@ TEST_F(PlayThrough, HoldingAKeyIsOnePressAndOneRelease) {
 // A map the physics library cannot take is refused: started with --match the game opens the
 // menu instead; chosen in the menu, the menu stays at the map screen, and the next map plays.
 TEST_F(PlayThrough, AMapThatCannotBeUsedIsRefusedAndTheMenuStays) {
-    DataFolder folder;
+    testsupport::DataFolder folder;
     writeFlatMap(folder);
     writeBrokenMap(folder);
     folder.write("maps.opt", "maps\nwritten by a test\nmap:[s:data/broken.opt]\nmap:[s:data/flat.opt]\n");

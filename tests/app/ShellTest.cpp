@@ -11,6 +11,7 @@
 #include "support/GlContext.h"
 #include "support/ScopedWorkingDir.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ namespace {
 using testsupport::ScopedWorkingDir;
 using testsupport::TempDir;
 
-std::string printedBy(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using testsupport::printedBy;
 
 // ---------------------------------------------------------------- GL error report
 

@@ -6,6 +6,7 @@
 #include "app/StartupTiming.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,12 @@ std::vector<Stamp> stamps(const std::string& console) {
 TEST(StartupTimingTest, SilentWithoutTheVariable) {
     REQUIRE_GL();
     unsetenv("ROVER_RUMBLE_TIMING");
-    testing::internal::CaptureStdout();
-    timingFrameShown(false);
-    timingMatchStarts();
-    timingFrameShown(true);
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string printed = testsupport::printedBy([] {
+        timingFrameShown(false);
+        timingMatchStarts();
+        timingFrameShown(true);
+    });
+    EXPECT_EQ(printed, "");
 }
 
 TEST(StartupTimingTest, TheRealGameStampsItsFirstFramesOnceAndInOrder) {

@@ -9,6 +9,7 @@
 #include "assets/TgaImage.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -144,10 +145,8 @@ TEST(BadInput, TgaTexture) {
             const std::string path = dir.write("bad.tga", file);
             const bool readable = tgaLoads(path);
             unsigned int texture = 0;
-            testing::internal::CaptureStdout();
-            const int created = loadTgaTexture(path.c_str(), texture);
-            std::fflush(stdout);
-            const std::string out = testing::internal::GetCapturedStdout();
+            int created = 0;
+            const std::string out = testsupport::printedBy([&] { created = loadTgaTexture(path.c_str(), texture); });
             ASSERT_EQ(created, readable ? 1 : 0);
             ASSERT_EQ(out, created ? "" : "Texture " + path + " not found!");
             if (created) glDeleteTextures(1, &texture);
@@ -189,10 +188,8 @@ TEST(BadInput, BmpTexture) {
     for (const Bytes& file : files.random) {
         const std::string path = dir.write("bad.bmp", file);
         unsigned int texture = 0;
-        testing::internal::CaptureStdout();
-        const int created = loadBmpTexture(path.c_str(), texture);
-        std::fflush(stdout);
-        ASSERT_EQ(testing::internal::GetCapturedStdout(), "");
+        int created = 0;
+        ASSERT_EQ(testsupport::printedBy([&] { created = loadBmpTexture(path.c_str(), texture); }), "");
         if (created) glDeleteTextures(1, &texture);
     }
 }
@@ -241,10 +238,8 @@ TEST(BadInput, CacheFileTexture) {
     int index = 0;
     for (const Bytes& file : files.random) {
         const std::string path = dir.write(++index % 2 ? "bad.tga" : "bad.bmp", file);
-        testing::internal::CaptureStdout();
-        unsigned int texture = cache.getTexture("key", path.c_str());
-        std::fflush(stdout);
-        const std::string out = testing::internal::GetCapturedStdout();
+        unsigned int texture = 0;
+        const std::string out = testsupport::printedBy([&] { texture = cache.getTexture("key", path.c_str()); });
         const std::string failed = "Textur " + path + " konnte nicht geladen werden";
         if (texture) {
             ASSERT_EQ(out, "");

@@ -1,6 +1,7 @@
 // The error box never blocks a run without a screen or with dialogs switched off: the
 // text goes to the console instead.
 #include "assets/ErrorBox.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,7 @@ TEST(ErrorBox, GoesToTheConsoleWithoutADialog) {
     for (const Case& c : cases) {
         EnvironmentValue display("DISPLAY", c.display);
         EnvironmentValue noDialogs("ROVER_RUMBLE_NO_DIALOGS", c.noDialogs);
-        testing::internal::CaptureStdout();
-        showErrorBox("Couldn't load the model data\\ball.ms3d", "Error");
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Couldn't load the model data\\ball.ms3d\n")
+        EXPECT_EQ(testsupport::printedBy([&] { showErrorBox("Couldn't load the model data\\ball.ms3d", "Error"); }), "Error: Couldn't load the model data\\ball.ms3d\n")
             << c.what;
     }
 }

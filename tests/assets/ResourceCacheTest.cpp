@@ -5,6 +5,7 @@
 #include "assets/ResourceCache.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -70,11 +71,6 @@ TgaHeader oneRgbaPixel() {
     return h;
 }
 
-std::string captured() {
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 // Files hold TGA or BMP bytes; the name decides which creator reads them.
 TEST(ResourceCache, FileTextureChoosesTheCreatorByTheTextFromTheFirstDot) {
     REQUIRE_GL();
@@ -103,12 +99,12 @@ TEST(ResourceCache, FileTextureChoosesTheCreatorByTheTextFromTheFirstDot) {
     for (const Case& c : cases) {
         const std::string path = c.content ? dir.write(c.name, *c.content) : dir.file(c.name);
         ResourceCache cache;
-        testing::internal::CaptureStdout();
-        const unsigned int texture = cache.getTexture("key", path.c_str());
+        unsigned int texture = 0;
+        const std::string printed = testsupport::printedBy([&] { texture = cache.getTexture("key", path.c_str()); });
         std::string expected;
         if (c.tgaMessage) expected = "Texture " + path + " not found!";
         if (!c.created) expected += "Textur " + path + " konnte nicht geladen werden";
-        EXPECT_EQ(captured(), expected) << c.name;
+        EXPECT_EQ(printed, expected) << c.name;
         EXPECT_EQ(texture != 0, c.created) << c.name;
         EXPECT_EQ(glIsTexture(texture) == GL_TRUE, c.created) << c.name;
         EXPECT_FALSE(cache.hasTexture("key")) << c.name;
@@ -129,9 +125,8 @@ TEST(ResourceCache, FileTextureIsNewEachTimeUntilTheKeyIsAdded) {
     EXPECT_NE(first, second);
     cache.addTexture("shield1", first);
     std::remove(path.c_str());
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(cache.getTexture("shield1", path.c_str()), first);
-    EXPECT_EQ(captured(), "") << "the file is not touched";
+    EXPECT_EQ(testsupport::printedBy([&] { EXPECT_EQ(cache.getTexture("shield1", path.c_str()), first); }), "")
+        << "the file is not touched";
     glDeleteTextures(1, &second);
 }
 

@@ -3,6 +3,7 @@
 #include "assets/Texture.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -63,10 +64,8 @@ TEST(TgaTexture, FailureSaysSoWithoutLineBreakAndTouchesNothing) {
     for (const std::string& path : {missing, mapped}) {
         unsigned int texture = 4711;
         glBindTexture(GL_TEXTURE_2D, 0);
-        testing::internal::CaptureStdout();
-        const int result = loadTgaTexture(path.c_str(), texture);
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Texture " + path + " not found!");
+        int result = -1;
+        EXPECT_EQ(testsupport::printedBy([&] { result = loadTgaTexture(path.c_str(), texture); }), "Texture " + path + " not found!");
         EXPECT_EQ(result, 0);
         EXPECT_EQ(texture, 4711u);
         EXPECT_EQ(boundTexture(), 0);
@@ -145,11 +144,11 @@ TEST(BmpTexture, MissingFileIsSilentAndTouchesNothing) {
     REQUIRE_GL();
     testsupport::TempDir dir;
     unsigned int texture = 4711;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(loadBmpTexture(dir.file("missing.bmp").c_str(), texture), 0);
-    EXPECT_EQ(loadBmpTexture(nullptr, texture), 0);
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string printed = testsupport::printedBy([&] {
+        EXPECT_EQ(loadBmpTexture(dir.file("missing.bmp").c_str(), texture), 0);
+        EXPECT_EQ(loadBmpTexture(nullptr, texture), 0);
+    });
+    EXPECT_EQ(printed, "");
     EXPECT_EQ(texture, 4711u);
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/ScopedWorkingDir.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -196,10 +197,8 @@ TEST(OptionFile, MissingKeyMessage) {
         OptionFile file("data/level2.opt");
         const bool hadHeight = file.find("height");
         file.setReportMissing(c.reportMissing);
-        testing::internal::CaptureStdout();
-        const bool found = file.find("size");
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.what;
+        bool found = true;
+        EXPECT_EQ(testsupport::printedBy([&] { found = file.find("size"); }), c.printed) << c.what;
         EXPECT_FALSE(found) << c.what;
         // The read after the failed find gives the entry selected before.
         EXPECT_EQ(file.getInt(), hadHeight ? 9 : 0) << c.what;

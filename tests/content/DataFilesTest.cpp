@@ -9,6 +9,7 @@
 #include "gfx/RenderSettings.h"
 #include "sound/Sound.h"
 #include "support/GlContext.h"
+#include "support/Console.h"
 #include "terrain/Terrain.h"
 
 #include <GL/glew.h>
@@ -55,14 +56,7 @@ const std::vector<std::string> kRoverKeys = {
     "modelscale", "wheelmodelscale", "frontwheelx", "frontwheely",  "frontwheelz",
     "rearwheelx", "rearwheely",   "rearwheelz",  "hingesuspension_erp", "hingesuspension_cfm"};
 
-// Everything the action printed on the console.
-std::string printedBy(const std::function<void()>& action) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using testsupport::printedBy;
 
 std::vector<std::string> listValues(const std::string& path) {
     OptionFile list(path.c_str());

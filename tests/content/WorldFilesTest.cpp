@@ -4,7 +4,11 @@
 // grid, the far plane reaching the north edge) and against what makes them playable
 // (starts apart on level ground, every item point reachable over climbable slopes).
 #include "config/OptionFile.h"
+#include "gfx/RenderSettings.h"
+#include "support/Console.h"
 #include "support/GlContext.h"
+#include "terrain/Terrain.h"
+#include "support/Console.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -13,7 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <queue>
 #include <set>
 #include <string>
@@ -30,10 +34,8 @@ struct CheckedOptions {
         file.setReportMissing(true);
     }
     bool find(const char* key) {
-        testing::internal::CaptureStdout();
-        bool found = file.find(key);
-        std::fflush(stdout);
-        std::string said = testing::internal::GetCapturedStdout();
+        bool found = false;
+        std::string said = testsupport::printedBy([&] { found = file.find(key); });
         EXPECT_EQ(said, "") << path;
         EXPECT_TRUE(found) << key << " in " << path;
         return found;
@@ -137,59 +139,11 @@ struct Vertex {
     float x, y, z;
 };
 
-// Reads a height file line by line as the game's terrain does; the message says what is wrong.
-bool readHeightFile(const std::string& path, std::vector<Vertex>& vertices, int& count, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) {
-        error = "cannot open " + path;
-        return false;
-    }
-    char line[400];
-    int number = 0;
-    bool ok = true;
-    while (ok && std::fgets(line, sizeof line, f)) {
-        ++number;
-        size_t length = std::strlen(line);
-        if (length == sizeof line - 1 && line[length - 1] != '\n') {
-            error = "line too long: " + std::to_string(number);
-            ok = false;
-        } else if (number == 3) {
-            const char* space = std::strchr(line, ' ');
-            if (!space) {
-                error = "count line without a space";
-                ok = false;
-            } else {
-                count = static_cast<int>(std::strtol(space + 1, nullptr, 10));
-            }
-        } else if (number >= 6 && static_cast<int>(vertices.size()) < count) {
-            float v[6];
-            const char* marks = "cn";
-            for (int group = 0; group < 2 && ok; ++group) {
-                const char* mark = std::strchr(line, marks[group]);
-                const char* open = mark ? std::strchr(mark, '[') : nullptr;
-                char* p = open ? const_cast<char*>(open + 1) : nullptr;
-                for (int k = 0; k < 3 && p; ++k) {
-                    char* end = nullptr;
-                    v[group * 3 + k] = std::strtof(p, &end);
-                    p = end == p ? nullptr : end;
-                }
-                if (!p) {
-                    error = "bad vertex line " + std::to_string(number) + ": " + line;
-                    ok = false;
-                }
-            }
-            if (ok) vertices.push_back({v[0], v[1], v[2]});
-        }
-    }
-    std::fclose(f);
-    return ok;
-}
-
 struct Level {
     std::string path;
     float size = 0, heightFactor = 0;
-    int tilesX = 0, tilesY = 0, count = 0;
-    std::vector<Vertex> vertices;
+    int tilesX = 0, tilesY = 0;
+    std::vector<Vertex> vertices;  // the height file's vertices as the game's terrain read them
     std::vector<Vertex> starts, items;   // grid coordinates as written
     int nodes() const { return tilesX + 1; }
     float spacing() const { return size / nodes(); }
@@ -213,11 +167,21 @@ Level readLevel(const std::string& path) {
     level.heightFactor = f.real("hightfactor");
     level.tilesX = f.integer("tiles in x");
     level.tilesY = f.integer("tiles in y");
-    std::string heightFile = f.text("terrainfile");
+    f.text("terrainfile");
     level.starts = readPoints(f, 'p', f.integer("maxplayercount"));
     level.items = readPoints(f, 'i', f.integer("itemspam"));
-    std::string error;
-    EXPECT_TRUE(readHeightFile(heightFile, level.vertices, level.count, error)) << error;
+    // The heights through the game's own reader: the menu's preview of the map, which says
+    // on the console what is wrong with a height file.
+    if (!testsupport::ensureGlContext()) {
+        ADD_FAILURE() << "reading a map needs an X display (scripts/test.sh starts Xvfb)";
+        return level;
+    }
+    RenderSettings settings;
+    settings.setShaders(false);
+    std::unique_ptr<Terrain> terrain;
+    EXPECT_EQ(testsupport::printedBy([&] { terrain = std::make_unique<Terrain>(path.c_str(), settings); }), "")
+        << path;
+    for (const Vec3& v : terrain->getVertices()) level.vertices.push_back({v.x, v.y, v.z});
     return level;
 }
 
@@ -270,8 +234,7 @@ TEST_P(Arena, GridFitsTheHeightField) {
     Level l = readLevel(GetParam());
     EXPECT_EQ(l.tilesX, l.tilesY);
     EXPECT_EQ(l.nodes() & (l.nodes() - 1), 0) << "nodes per side not a power of two";
-    ASSERT_GE(l.count, l.nodes() * (l.tilesY + 1));
-    ASSERT_EQ(static_cast<int>(l.vertices.size()), l.count);
+    ASSERT_GE(static_cast<int>(l.vertices.size()), l.nodes() * (l.tilesY + 1));
     for (int k = 0; k < l.nodes() * (l.tilesY + 1); ++k) {
         ASSERT_EQ(l.vertices[k].x, static_cast<float>(k % l.nodes())) << "vertex " << k;
         ASSERT_EQ(l.vertices[k].y, static_cast<float>(k / l.nodes())) << "vertex " << k;

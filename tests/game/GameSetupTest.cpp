@@ -4,6 +4,7 @@
 #include "items/Item.h"
 #include "sound/SoundSystem.h"
 #include "support/ScopedWorkingDir.h"
+#include "support/Console.h"
 
 #include <AL/al.h>
 #include <GL/glew.h>
@@ -241,10 +242,8 @@ TEST_F(GameSetupTest, AMapThatCannotBeUsedIsRefusedBeforeAnyPlayer) {
     text.replace(text.find("hightfactor:[f:0.5]"), 19, "hightfactor:[f:inf]");
     const std::string level = dir.write("unusable.opt", text);
     auto game = std::make_unique<Game>();
-    ::testing::internal::CaptureStdout();
-    const bool started = game->setup(2, level.c_str(), gametest::kRovers, settings);
-    std::fflush(stdout);
-    const std::string output = ::testing::internal::GetCapturedStdout();
+    bool started = true;
+    const std::string output = testsupport::printedBy([&] { started = game->setup(2, level.c_str(), gametest::kRovers, settings); });
     EXPECT_FALSE(started);
     EXPECT_FALSE(game->getTerrain()->isUsable());
     EXPECT_NE(output.find("Level \"" + level + "\": hightfactor inf is not a number; the map cannot be used\n"
@@ -257,10 +256,10 @@ TEST_F(GameSetupTest, AMapThatCannotBeUsedIsRefusedBeforeAnyPlayer) {
     game.reset();
 
     game = std::make_unique<Game>();
-    ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(game->setup(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}).c_str(), gametest::kRovers,
-                            settings));
-    ::testing::internal::GetCapturedStdout();
+    testsupport::printedBy([&] {
+        EXPECT_TRUE(game->setup(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}).c_str(), gametest::kRovers,
+                                settings));
+    });
     EXPECT_EQ(game->getPlayerCount(), 2);
 }
 

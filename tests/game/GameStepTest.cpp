@@ -97,12 +97,13 @@ private:
 
 class GameStepTest : public GameFixture {
 protected:
-    // A match on the flat map with the given players and no level items, and a clock that
-    // reports `frameTime` on every tick.
+    // A match on the flat map with the given players and no level items, on the test clock
+    // from time 0.
     void start(int players) {
         game = setUp(players, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}, {4, 4, 0}, {12, 4, 0}}, {}));
-        clock = std::make_unique<FrameClock>(&GameStepTest::now);
-        game->setFrameClock(clock.get());
+        testsupport::testTime() = 0;
+        game->setFrameClock(&clock);
+        clock.reset();
         names[reinterpret_cast<dGeomID>(game->getTerrain()->getSpace())] = "terrain";
         for (int i = 0; i < players; ++i)
             names[reinterpret_cast<dGeomID>(game->getPlayer(i)->getRover()->getRoverSpace())] = "rover" + std::to_string(i);
@@ -118,20 +119,15 @@ protected:
     }
 
     void frame(int32_t ms) {
-        frameTime = ms;
-        clock->tick();
-        clock->tick();
+        testsupport::testTime() += ms;
+        clock.tick();
         game->update();
     }
-
-    static int32_t now() { return clockNow += frameTime; }
-    static inline int32_t clockNow = 0;
-    static inline int32_t frameTime = 0;
 
     Log log;
     std::map<dGeomID, std::string> names;
     std::unique_ptr<Game> game;
-    std::unique_ptr<FrameClock> clock;
+    FrameClock clock{&testsupport::testClock};
 };
 
 // In every step: collision pass, world step, players, items, particles. Two overlapping

@@ -7,7 +7,9 @@
 #include "gfx/RenderSettings.h"
 #include "items/Item.h"
 #include "rover/Rover.h"
+#include "support/Console.h"
 #include "support/GlContext.h"
+#include "support/TestMatch.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -74,12 +76,8 @@ protected:
         ASSERT_TRUE(testsupport::ensureGlContext());
         settings.setWindowSize(viewWidth, viewHeight);
         const char* rovers[2] = {"data/rover_buggy.opt", "data/rover_buggy.opt"};
-        game = std::make_unique<Game>();
-        testing::internal::CaptureStdout();
-        game->setup(2, "data/level_crater.opt", rovers, settings);
-        game->setFrameClock(&clock);
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        game = testsupport::setUpMatch(2, "data/level_crater.opt", rovers, settings);
+        game->setFrameClock(&clock);  // never ticked: the match's time stays 0
         player = game->getPlayer(0);
         paint(player->getHudTexture(), frameColour);
         paint(player->getHudGameOver(), gameOverColour);
@@ -155,14 +153,11 @@ protected:
     }
 
     void quietly(void (*what)(Player&)) {
-        testing::internal::CaptureStdout();
-        what(*player);
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        testsupport::printedBy([&] { what(*player); });
     }
 
     RenderSettings settings;
-    FrameClock clock{[]() -> int32_t { return 1000; }};
+    FrameClock clock{&testsupport::testClock};
     std::unique_ptr<Game> game;
     Player* player = nullptr;
     std::unique_ptr<MarkerItem> marker;
@@ -172,21 +167,20 @@ protected:
 
 }  // namespace
 
+// The box spans x0 .. x1 and y0 .. y1, to a thousandth of a pixel.
+void expectBox(const Box& box, double x0, double x1, double y0, double y1, const char* what) {
+    EXPECT_NEAR(box.x0, x0, 1e-3) << what;
+    EXPECT_NEAR(box.x1, x1, 1e-3) << what;
+    EXPECT_NEAR(box.y0, y0, 1e-3) << what;
+    EXPECT_NEAR(box.y1, y1, 1e-3) << what;
+}
+
 TEST_F(Hud, LaysOutFrameGaugeAndOverlayInPixelsOfTheView) {
     quietly([](Player& p) { p.hit(5); });
     const Fed fed = feedback();
-    EXPECT_NEAR(fed.frame.x0, 0, 1e-3);
-    EXPECT_NEAR(fed.frame.x1, 800, 1e-3);
-    EXPECT_NEAR(fed.frame.y0, 0, 1e-3);
-    EXPECT_NEAR(fed.frame.y1, 600, 1e-3);
-    EXPECT_NEAR(fed.gauge.x0, 664, 1e-3);
-    EXPECT_NEAR(fed.gauge.x1, 800, 1e-3);
-    EXPECT_NEAR(fed.gauge.y0, 0, 1e-3);
-    EXPECT_NEAR(fed.gauge.y1, 445.2, 1e-3);
-    EXPECT_NEAR(fed.overlay.x0, 136, 1e-3);
-    EXPECT_NEAR(fed.overlay.x1, 560, 1e-3);
-    EXPECT_NEAR(fed.overlay.y0, 180, 1e-3);
-    EXPECT_NEAR(fed.overlay.y1, 420, 1e-3);
+    expectBox(fed.frame, 0, 800, 0, 600, "frame");
+    expectBox(fed.gauge, 664, 800, 0, 445.2, "gauge");
+    expectBox(fed.overlay, 136, 560, 180, 420, "overlay");
     EXPECT_TRUE(fed.points.empty()) << "no icon without an item";
 }
 

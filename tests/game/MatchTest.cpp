@@ -16,7 +16,7 @@
 
 using matchfixture::Match;
 using matchfixture::MatchOptions;
-using matchfixture::printed;
+using testsupport::printedBy;
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
 };
 
 void knockOut(Match& match, int player) {
-    printed([&] { match.player(player).hit(5); });
+    printedBy([&] { match.player(player).hit(5); });
 }
 
 // Nobody left is a draw: it ends like a win, 5 s after the last drop.
@@ -58,7 +58,7 @@ TEST_F(MatchTest, WinnerCheckTable) {
         std::string line;
         for (int p : c.out) {
             match.setTime(now);
-            line = printed([&] { match.player(p).hit(5); });
+            line = printedBy([&] { match.player(p).hit(5); });
             now += 1000;
         }
         const int32_t lastDrop = now - 1000;
@@ -122,7 +122,7 @@ TEST_F(MatchTest, TheResultStandsOnceItIsDecided) {
         knockOut(match, 1);
         match.setTime(c.hitAt);
         const float before = static_cast<float>(dBodyGetLinearVel(match.rover(c.hitPlayer).getChassisBody())[2]);
-        EXPECT_EQ(printed([&] { match.player(c.hitPlayer).hit(5); }), c.line);
+        EXPECT_EQ(printedBy([&] { match.player(c.hitPlayer).hit(5); }), c.line);
         EXPECT_EQ(match.player(0).getPoints(), c.points0);
         EXPECT_EQ(match.player(1).getPoints(), 0);
         EXPECT_EQ(match.game->getWinner(), c.winner);
@@ -161,7 +161,7 @@ TEST_F(MatchTest, SoundSwitch) {
         EXPECT_FALSE(rover.getEngineSound().enabled);
         EXPECT_FALSE(rover.getCrashSound().enabled);
         rover.getCrashSound().play();  // ignored while off
-        EXPECT_EQ(rover.getCrashSound().getChannel(), soundsystem::noChannel);
+        EXPECT_EQ(rover.getCrashSound().getChannel(), soundsystem::kNoChannel);
     }
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(match.game->getItem(i)->getSound().enabled);

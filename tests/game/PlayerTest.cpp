@@ -12,7 +12,7 @@
 
 using matchfixture::Match;
 using matchfixture::MatchOptions;
-using matchfixture::printed;
+using testsupport::printedBy;
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(PlayerTest, PlayerWhoIsOutIgnoresKeysAndKeepsAHeldCommand) {
     Match match;
     Player& player = match.player(0);
     player.keyEvent(special(101), true);
-    printed([&] { player.hit(5); });
+    printedBy([&] { player.hit(5); });
     ASSERT_EQ(player.getPoints(), 0);
     player.keyEvent(special(101), false);
     player.keyEvent(special(100), true);
@@ -120,10 +120,10 @@ TEST_F(PlayerTest, HitsLowerThePointsAndReport) {
         options.players = c.players;
         Match match(options);
         Player& player = match.player(c.hitPlayer);
-        printed([&] {
+        printedBy([&] {
             while (player.getPoints() > c.pointsBefore) player.hit(1);
         });
-        const std::string out = printed([&] { player.hit(c.damage); });
+        const std::string out = printedBy([&] { player.hit(c.damage); });
         EXPECT_EQ(out, c.line);
         EXPECT_EQ(player.getPoints(), c.pointsAfter);
     }
@@ -133,10 +133,10 @@ TEST_F(PlayerTest, HitsLowerThePointsAndReport) {
 TEST_F(PlayerTest, OutPlayerHitAgainIsOnlyKicked) {
     Match match;
     Player& player = match.player(1);
-    printed([&] { player.hit(5); });
+    printedBy([&] { player.hit(5); });
     match.step(100);
     const int32_t endTime = match.game->getEndTime();
-    const std::string out = printed([&] { player.hit(1); });
+    const std::string out = printedBy([&] { player.hit(1); });
     EXPECT_EQ(out, "");
     EXPECT_EQ(player.getPoints(), 0);
     match.step();
@@ -150,8 +150,8 @@ TEST_F(PlayerTest, ThirdPlayerOutNamesTheSurvivor) {
     MatchOptions options;
     options.players = 3;
     Match match(options);
-    printed([&] { match.player(0).hit(5); });
-    EXPECT_EQ(printed([&] { match.player(2).hit(5); }), "PLAYER 1 HAT GEWONNEN - GAME OVER\n");
+    printedBy([&] { match.player(0).hit(5); });
+    EXPECT_EQ(printedBy([&] { match.player(2).hit(5); }), "PLAYER 1 HAT GEWONNEN - GAME OVER\n");
 }
 
 TEST_F(PlayerTest, HudTexturesAreLoadedOncePerMatch) {

@@ -12,7 +12,7 @@
 #include <string>
 
 using matchfixture::Match;
-using matchfixture::printed;
+using testsupport::printedBy;
 
 namespace {
 
@@ -68,15 +68,15 @@ TEST_F(RoverRescueTest, OnItsBackOnFlatGroundForThreeSecondsOfTheClock) {
     match.step(150);  // it falls onto its roof and settles (a bounce in the air starts the time afresh)
     ASSERT_LT(dBodyGetRotation(match.rover(0).getChassisBody())[10], -0.9) << "lies on its back";
     match.setTime(3999);
-    EXPECT_EQ(printed([&] { match.step(200); }), "") << "physics steps are no clock";
+    EXPECT_EQ(printedBy([&] { match.step(200); }), "") << "physics steps are no clock";
     match.setTime(4000);
-    EXPECT_EQ(printed([&] { match.step(); }), "player 0 put back at its start\n");
+    EXPECT_EQ(printedBy([&] { match.step(); }), "player 0 put back at its start\n");
     expectUprightAtRestAtItsStart(match.rover(0));
     EXPECT_EQ(match.player(0).getPoints(), 5);
     match.step(100);
     EXPECT_GT(dBodyGetRotation(match.rover(0).getChassisBody())[10], 0.99) << "it lands on its wheels";
     match.setTime(60000);
-    EXPECT_EQ(printed([&] { match.step(); }), "");
+    EXPECT_EQ(printedBy([&] { match.step(); }), "");
 }
 
 // The test map has no border: full throttle towards +x leaves it.
@@ -88,7 +88,7 @@ TEST_F(RoverRescueTest, DrivenOffAMapWithoutABorder) {
     rover.accelerate(true);
     float farthest = 0;
     bool back = false;
-    const std::string out = printed([&] {
+    const std::string out = printedBy([&] {
         for (int i = 0; i < 2000 && !back; ++i) {
             match.step();
             const Vec3 at = rover.getPosition();
@@ -109,7 +109,7 @@ TEST_F(RoverRescueTest, UprightButStillIsNotPutBack) {
     match.setTime(1000);
     match.step();
     match.setTime(100000);
-    EXPECT_EQ(printed([&] { match.step(20); }), "");
+    EXPECT_EQ(printedBy([&] { match.step(20); }), "");
     EXPECT_NEAR(match.rover(0).getPosition().x, before.x, 0.01);
 }
 
@@ -124,10 +124,10 @@ TEST_F(RoverRescueTest, InTheAirAfterAHitIsNotPutBack) {
     match.setTime(3000);
     match.step();
     const float lying = match.rover(0).getPosition().z;
-    printed([&] { match.player(0).hit(1); });
+    printedBy([&] { match.player(0).hit(1); });
     int32_t now = 3000;
     bool rose = false;
-    const std::string out = printed([&] {
+    const std::string out = printedBy([&] {
         for (int i = 0; i < 1000; ++i) {
             now += 20;
             match.setTime(now);
@@ -141,10 +141,10 @@ TEST_F(RoverRescueTest, InTheAirAfterAHitIsNotPutBack) {
     EXPECT_EQ(out, "") << "not while it flies";
     EXPECT_GT(now, 6000) << "the flight outlasted the 3 s";
     match.setTime(now + 100);
-    EXPECT_EQ(printed([&] { match.step(150); }), "") << "back on the ground (after a bounce), the time starts afresh";
+    EXPECT_EQ(printedBy([&] { match.step(150); }), "") << "back on the ground (after a bounce), the time starts afresh";
     EXPECT_EQ(match.player(0).getPoints(), 4);
     match.setTime(now + 3100);
-    EXPECT_EQ(printed([&] { match.step(); }), "player 0 put back at its start\n");
+    EXPECT_EQ(printedBy([&] { match.step(); }), "player 0 put back at its start\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/GlContext.h"
 #include "support/ScopedWorkingDir.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -279,15 +280,10 @@ TEST_F(RenderSettingsGl, ShaderSwitchFromTheDetailFile) {
         ScopedWorkingDir inside(dir.path());
         RenderSettings fresh;
         if (!c.glsl) fresh.setShaders(false);
-        testing::internal::CaptureStdout();
-        fresh.init();
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.what;
+        EXPECT_EQ(testsupport::printedBy([&] { fresh.init(); }), c.printed) << c.what;
         EXPECT_EQ(fresh.useShaders(), c.expected) << c.what;
-        testing::internal::CaptureStdout();
-        fresh.init();  // as on every return to the menu
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.what << ", second init";
+        // again, as on every return to the menu
+        EXPECT_EQ(testsupport::printedBy([&] { fresh.init(); }), c.printed) << c.what << ", second init";
         EXPECT_EQ(fresh.useShaders(), c.expected) << c.what << ", second init";
     }
 }
@@ -305,10 +301,7 @@ TEST_F(RenderSettingsGl, RealtimeSwitchFromTheDetailFile) {
         dir.write("data/detail.opt", std::string("detail\nfile\n") + c.detail);
         ScopedWorkingDir inside(dir.path());
         RenderSettings fresh;
-        testing::internal::CaptureStdout();
-        fresh.init();
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.detail;
+        EXPECT_EQ(testsupport::printedBy([&] { fresh.init(); }), "") << c.detail;
         EXPECT_EQ(fresh.useRealtime(), c.realtime) << c.detail;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "support/GlContext.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ std::string shaderFile(const std::string& vertex, const std::string& fragment) {
 }
 
 std::string captured(GLhandleARB object) {
-    testing::internal::CaptureStdout();
-    printInfoLog(object);
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::printedBy([&] { printInfoLog(object); });
 }
 
 GLint parameter(GLhandleARB object, GLenum name) {
@@ -44,10 +42,9 @@ struct Loaded {
 };
 
 Loaded load(const std::string& path) {
-    testing::internal::CaptureStdout();
-    const GLhandleARB program = loadShaderProgram(path.c_str());
-    std::fflush(stdout);
-    return {program, testing::internal::GetCapturedStdout()};
+    GLhandleARB program = 0;
+    const std::string printed = testsupport::printedBy([&] { program = loadShaderProgram(path.c_str()); });
+    return {program, printed};
 }
 
 TEST(Shader, CleanSourcesPrintNothingAndLink) {

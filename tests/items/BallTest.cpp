@@ -4,6 +4,7 @@
 
 #include "items/BallItem.h"
 #include "support/GlContext.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ class Ball : public SettledMatchTest {
 protected:
     BallItem* useBall(ItemKind kind, int user) {
         auto* ball = static_cast<BallItem*>(match->give(kind, user));
-        testing::internal::CaptureStdout();
-        match->rover(user).useItem(true);
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        testsupport::printedBy([&] { match->rover(user).useItem(true); });
         return ball;
     }
 
@@ -36,10 +34,7 @@ void expectUnit(const dReal* v, dReal x, dReal y, dReal z) {
 // The aimed ball's direction for the user, in a match already set up.
 const dReal* aimOf(ItemMatch& match, int user) {
     auto* ball = static_cast<BallItem*>(match.give(BallDirectKind, user));
-    testing::internal::CaptureStdout();
-    match.rover(user).useItem(true);
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
+    testsupport::printedBy([&] { match.rover(user).useItem(true); });
     return ball->getDirection();
 }
 
@@ -135,10 +130,7 @@ TEST_F(Ball, TheAimedBallAimsAtTheOpponentInThreeDimensions) {
 }
 
 TEST_F(Ball, TheAimedBallInATwoPlayerMatchAimsAtAnOpponentWhoIsOut) {
-    testing::internal::CaptureStdout();
-    match->player(1).hit(5);
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
+    testsupport::printedBy([&] { match->player(1).hit(5); });
     expectAimedAt(*match, aimOf(*match, 0), 0, 1);
 }
 
@@ -147,10 +139,7 @@ TEST(AimedBallTarget, ChoosesTheNearestOtherPlayerWithPointsElseTheNearest) {
     ItemMatch match({{-8, 0, 0}, {6, -6, 0}, {0, -9, 0}});
     match.step(30);
     auto knockOut = [&](int i) {
-        testing::internal::CaptureStdout();
-        match.player(i).hit(5);
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        testsupport::printedBy([&] { match.player(i).hit(5); });
     };
     expectAimedAt(match, aimOf(match, 2), 2, 1);
     knockOut(1);

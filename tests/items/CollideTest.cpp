@@ -30,10 +30,7 @@ float distance(Point a, Point b) {
 
 // Steps until the item leaves the list (at most `limit` steps); the console in between.
 std::string runUntilGone(ItemMatch& match, const Item* item, int limit) {
-    testing::internal::CaptureStdout();
-    for (int i = 0; i < limit && match.listed(item); ++i) match.step();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return testsupport::printedBy([&] { for (int i = 0; i < limit && match.listed(item); ++i) match.step(); });
 }
 
 void writeTone(const std::string& path) {
@@ -142,16 +139,13 @@ TEST(CollideSound, AHitPlaysTheCrashOnlyWhileSoundsAreOn) {
         match.game().soundsOn = soundsOn;
         match.rover(0).useItem(true);
         match.putRover(0, positionOf(ball->getBody()));
-        testing::internal::CaptureStdout();
-        match.step();
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        testsupport::printedBy([&] { match.step(); });
         EXPECT_EQ(match.player(0).getPoints(), 4) << "soundsOn " << soundsOn;
         EXPECT_FALSE(match.listed(ball));
         if (soundsOn) {
             EXPECT_TRUE(soundsystem::isPlaying(ball->getCrashSound().getChannel()));
         } else {
-            EXPECT_EQ(ball->getCrashSound().getChannel(), soundsystem::noChannel);
+            EXPECT_EQ(ball->getCrashSound().getChannel(), soundsystem::kNoChannel);
         }
     }
 }

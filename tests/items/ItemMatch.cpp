@@ -2,9 +2,10 @@
 
 #include "items/MineItem.h"
 #include "support/GlContext.h"
+#include "support/LevelFiles.h"
+#include "support/TestMatch.h"
 
 #include <cstdlib>
-#include <sstream>
 
 namespace itemtest {
 
@@ -12,12 +13,8 @@ namespace {
 
 constexpr int tiles = 7;  // 8 x 8 nodes
 constexpr float mapSize = 32;
-int32_t clockNow = 1000;
 
 }  // namespace
-
-int32_t testClock() { return clockNow; }
-void setTestClock(int32_t ms) { clockNow = ms; }
 
 Point gridOf(Point world) {
     const float nodes = tiles + 1;
@@ -26,48 +23,26 @@ Point gridOf(Point world) {
 
 std::string writeFlatLevel(const testsupport::TempDir& dir, const std::vector<Point>& starts,
                            const std::vector<Point>& itemPoints) {
-    std::ostringstream height;
-    const int nodes = tiles + 1;
-    height << "flat\nheights\nvertices " << nodes * nodes << "\nc[column row height] n[normal]\n\n";
-    for (int row = 0; row < nodes; ++row) {
-        for (int column = 0; column < nodes; ++column) {
-            height << "c[" << column << " " << row << " 0] n[0 0 1]\n";
+    auto grid = [](const std::vector<Point>& points) {
+        std::vector<testsupport::GridPoint> onGrid;
+        for (const Point& p : points) {
+            const Point g = gridOf(p);
+            onGrid.push_back({g.x, g.y, g.z});
         }
-    }
-    const std::string heightFile = dir.write("flat_height.txt", height.str());
-
-    std::ostringstream level;
-    level << "flat test level\n\nsize:[f:" << mapSize << "]\nhightfactor:[f:1]\n"
-          << "tiles in x:[i:" << tiles << "]\ntiles in y:[i:" << tiles << "]\n"
-          << "terrainfile:[s:" << heightFile << "]\nmaxplayercount:[i:" << starts.size() << "]\n";
-    auto writePoints = [&](char letter, const std::vector<Point>& points) {
-        for (size_t i = 0; i < points.size(); ++i) {
-            const Point g = gridOf(points[i]);
-            const char digit = static_cast<char>('0' + i);
-            level << letter << digit << "x:[f:" << g.x << "]\n"
-                  << letter << digit << "y:[f:" << g.y << "]\n"
-                  << letter << digit << "z:[f:" << g.z << "]\n";
-        }
+        return onGrid;
     };
-    writePoints('p', starts);
-    level << "itemspam:[i:" << itemPoints.size() << "]\n";
-    writePoints('i', itemPoints);
-    return dir.write("flat.opt", level.str());
+    return testsupport::writeLevel(dir, "flat.opt", {mapSize, 1, tiles, tiles, "", grid(starts), grid(itemPoints)},
+                                   "flat_height.txt");
 }
 
 ItemMatch::ItemMatch(const std::vector<Point>& starts, const std::vector<Point>& itemPoints)
-    : clock(testClock) {
+    : clock(&testsupport::testClock) {
     testsupport::ensureGlContext();
     const std::string level = writeFlatLevel(dir, starts, itemPoints);
     std::vector<const char*> rovers(starts.size(), "data/rover_buggy.opt");
     settings.setWindowSize(800, 600);
-    match = new Game();
-    match->setup(static_cast<int>(starts.size()), level.c_str(), rovers.data(), settings);
-    match->setFrameClock(&clock);
-    clock.reset();
+    match = testsupport::setUpMatch(static_cast<int>(starts.size()), level, rovers.data(), settings, &clock);
 }
-
-ItemMatch::~ItemMatch() { delete match; }
 
 Item* ItemMatch::add(ItemKind kind, Point at) {
     Item* item = createItem(kind, *match);
@@ -91,7 +66,7 @@ void ItemMatch::step(int count) { run(count, 5); }
 
 void ItemMatch::run(int frames, int frameMs) {
     for (int f = 0; f < frames; ++f) {
-        clockNow += frameMs;
+        testsupport::testTime() += frameMs;
         clock.tick();
         match->update();
     }

@@ -36,16 +36,11 @@ std::string writeFlatLevel(const testsupport::TempDir& dir, const std::vector<Po
 // World point -> the grid coordinates the level file wants.
 Point gridOf(Point world);
 
-// The clock the match reads; tests move it by hand.
-int32_t testClock();
-void setTestClock(int32_t ms);
-
 class ItemMatch {
 public:
     // Players start at the given world points (on the ground); no items unless asked for.
     explicit ItemMatch(const std::vector<Point>& starts = {{-8, 0, 0}, {8, 0, 0}},
                        const std::vector<Point>& itemPoints = {});
-    ~ItemMatch();
 
     Game& game() { return *match; }
     Player& player(int i) { return *match->getPlayer(i); }
@@ -68,7 +63,7 @@ private:
     testsupport::TempDir dir;
     RenderSettings settings;
     FrameClock clock;
-    Game* match = nullptr;
+    std::unique_ptr<Game> match;
 };
 
 // The item's body position as floats.

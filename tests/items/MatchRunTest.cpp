@@ -4,6 +4,7 @@
 #include "items/ItemMatch.h"
 
 #include "support/GlContext.h"
+#include "support/Console.h"
 
 #include <GL/glew.h>
 
@@ -81,13 +82,12 @@ TEST(MatchRun, PlayersTakeAndUseItemsUntilOneWinsAndFiveSecondsLaterItIsOver) {
 
     const int frameMs = 20;  // four physics steps a frame
     int frames = 0;
-    testing::internal::CaptureStdout();
-    for (; frames < 9000 && game.getWinner() < 0; ++frames) {
-        if (frames % 25 == 24) pressAction(game);
-        match.run(1, frameMs);
-    }
-    std::fflush(stdout);
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = testsupport::printedBy([&] {
+        for (; frames < 9000 && game.getWinner() < 0; ++frames) {
+            if (frames % 25 == 24) pressAction(game);
+            match.run(1, frameMs);
+        }
+    });
 
     const int winner = game.getWinner();
     ASSERT_GE(winner, 0) << "no winner after " << frames << " frames:\n" << console;
@@ -110,13 +110,12 @@ TEST(MatchRun, PlayersTakeAndUseItemsUntilOneWinsAndFiveSecondsLaterItIsOver) {
     EXPECT_EQ(overlays[loser], (Colour{250, 0, 0})) << "the loser's view shows game over";
 
     const int32_t endTime = game.getEndTime();
-    testing::internal::CaptureStdout();
-    while (game.getFrameClock()->getTime() + frameMs <= endTime) {
+    testsupport::printedBy([&] {
+        while (game.getFrameClock()->getTime() + frameMs <= endTime) {
+            match.run(1, frameMs);
+            EXPECT_FALSE(game.isOver());
+        }
         match.run(1, frameMs);
-        EXPECT_FALSE(game.isOver());
-    }
-    match.run(1, frameMs);
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
+    });
     EXPECT_TRUE(game.isOver()) << "after " << game.getFrameClock()->getTime() << " with the end at " << endTime;
 }

@@ -4,6 +4,7 @@
 
 #include "items/MineItem.h"
 #include "support/GlContext.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,7 @@ using namespace itemtest;
 namespace {
 
 void quietly(ItemMatch& match, void (*what)(ItemMatch&)) {
-    testing::internal::CaptureStdout();
-    what(match);
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
+    testsupport::printedBy([&] { what(match); });
 }
 
 // Throws the rover about: away from its start, turned over, moving.
@@ -42,10 +40,7 @@ void expectRotation(dBodyID body, const dMatrix3 expected, const char* what) {
 class MineBeamer : public SettledMatchTest {
 protected:
     void use(int user) {
-        testing::internal::CaptureStdout();
-        match->rover(user).useItem(true);
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        testsupport::printedBy([&] { match->rover(user).useItem(true); });
     }
 
 };
@@ -78,10 +73,7 @@ TEST_F(MineBeamer, TheMineHurtsItsLayerWhoReversesOntoIt) {
     Item* mine = match->give(MineKind, 0);
     use(0);
     match->rover(0).reverse(true);
-    testing::internal::CaptureStdout();
-    for (int i = 0; i < 300 && match->listed(mine); ++i) match->step();
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testsupport::printedBy([&] { for (int i = 0; i < 300 && match->listed(mine); ++i) match->step(); }),
               "player 0 wurde durch item abgeschossen - aua\nplayer 0 hat 3 Punkte\n");
     EXPECT_FALSE(match->listed(mine));
     EXPECT_EQ(match->player(0).getPoints(), 3);

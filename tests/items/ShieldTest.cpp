@@ -7,6 +7,7 @@
 #include "items/ShieldItem.h"
 #include "sound/SoundSystem.h"
 #include "support/GlContext.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -45,29 +46,20 @@ protected:
         SettledMatchTest::SetUp();
         if (HasFatalFailure()) return;
         shield = static_cast<ShieldItem*>(match->give(ShieldKind, 0));
-        testing::internal::CaptureStdout();
-        match->rover(0).useItem(true);
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        testsupport::printedBy([&] { match->rover(0).useItem(true); });
     }
 
     Point owner() { return positionOf(match->rover(0).getChassisBody()); }
 
     // Steps quietly; the console lines are returned.
     std::string steps(int count) {
-        testing::internal::CaptureStdout();
-        match->step(count);
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return testsupport::printedBy([&] { match->step(count); });
     }
 
     // A ball used by player 1, moved to the point: armed.
     BallItem* armedBallAt(Point at) {
         auto* ball = static_cast<BallItem*>(match->give(BallKind, 1));
-        testing::internal::CaptureStdout();
-        match->rover(1).useItem(true);
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        testsupport::printedBy([&] { match->rover(1).useItem(true); });
         dBodySetPosition(ball->getBody(), at.x, at.y, at.z);
         return ball;
     }

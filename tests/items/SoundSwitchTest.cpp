@@ -6,6 +6,7 @@
 #include "items/ShieldItem.h"
 #include "sound/SoundSystem.h"
 #include "support/GlContext.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ class SoundSwitch : public SettledMatchTest {
 protected:
     // Steps with the console kept out of the test's output.
     void quietly(const std::function<void()>& action) {
-        testing::internal::CaptureStdout();
-        action();
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        testsupport::printedBy(action);
     }
 
 };

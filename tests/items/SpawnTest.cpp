@@ -9,6 +9,7 @@
 #include "items/ShieldItem.h"
 #include "support/GlContext.h"
 #include "support/ScopedWorkingDir.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -119,14 +120,10 @@ TEST(ItemModels, LoadedOnceThenSharedThroughTheCache) {
         {ShieldKind, "", ""},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
-        Item* first = match.add(c.kind, {0, 0, 2});
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.firstLines) << "kind " << c.kind;
-        testing::internal::CaptureStdout();
-        Item* later = match.add(c.kind, {1, 0, 2});
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.laterLines) << "kind " << c.kind;
+        Item* first = nullptr;
+        Item* later = nullptr;
+        EXPECT_EQ(testsupport::printedBy([&] { first = match.add(c.kind, {0, 0, 2}); }), c.firstLines) << "kind " << c.kind;
+        EXPECT_EQ(testsupport::printedBy([&] { later = match.add(c.kind, {1, 0, 2}); }), c.laterLines) << "kind " << c.kind;
         EXPECT_EQ(first->getModel(), later->getModel());
         EXPECT_EQ(first->getArmedModel(), later->getArmedModel());
         if (c.kind != ShieldKind) {
@@ -143,10 +140,8 @@ TEST(ItemModels, AMissingModelShowsTheErrorBoxEveryTimeAndTheItemStillWorks) {
     std::filesystem::create_directory(empty.file("data"));
     testsupport::ScopedWorkingDir inEmpty(empty.path());
     for (int round = 0; round < 2; ++round) {
-        testing::internal::CaptureStdout();
-        Item* ball = match.add(BallKind, {0, 0, 2});
-        std::fflush(stdout);
-        const std::string out = testing::internal::GetCapturedStdout();
+        Item* ball = nullptr;
+        const std::string out = testsupport::printedBy([&] { ball = match.add(BallKind, {0, 0, 2}); });
         EXPECT_NE(out.find("new model ball.ms3d\nError: Couldn't load the model data\\ball.ms3d\n"), std::string::npos)
             << out;
         EXPECT_EQ(out.find("ball_shot"), std::string::npos) << "the second model is not asked for";

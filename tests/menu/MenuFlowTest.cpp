@@ -10,6 +10,7 @@
 #include "terrain/Terrain.h"
 
 #include "support/GlContext.h"
+#include "support/Console.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -41,12 +42,7 @@ float sizeOf(const char* map) {
     return 44;
 }
 
-std::string printedBy(const std::function<void()>& action) {
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
+using testsupport::printedBy;
 
 // The sound system runs for the checks that listen to the music, and closes at the end.
 class SoundRunning : public testing::Environment {
@@ -55,30 +51,13 @@ public:
 };
 const testing::Environment* const soundRunning = testing::AddGlobalTestEnvironment(new SoundRunning);
 
-class MenuFlow : public testing::Test {
+class MenuFlow : public menutest::MenuTest {
 protected:
     void SetUp() override {
-        REQUIRE_GL();
+        MenuTest::SetUp();
+        if (HasFatalFailure()) return;
         static bool soundStarted = initSound();
         (void)soundStarted;
-    }
-
-    // Files replaced before this are what the menu reads.
-    Menu& open() {
-        folder.enter();
-        settings.init();
-        menu = std::make_unique<Menu>(settings);
-        return *menu;
-    }
-
-    void press(const KeyEvent& key) { menu->keyEvent(key, true); }
-
-    Menu& openAtMapScreen() {
-        open();
-        for (int i = 0; i < Menu::kCountdown; ++i) menu->update();
-        press(action0);
-        EXPECT_EQ(menu->getState(), MapSelect);
-        return *menu;
     }
 
     Menu& openAtRoverScreen() {
@@ -87,15 +66,6 @@ protected:
         EXPECT_EQ(menu->getState(), RoverSelect);
         return *menu;
     }
-
-    void TearDown() override {
-        menu.reset();
-        folder.leave();
-    }
-
-    MenuFolder folder;
-    RenderSettings settings;
-    std::unique_ptr<Menu> menu;
 };
 
 // ---------------------------------------------------------------- opening

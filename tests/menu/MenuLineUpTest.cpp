@@ -27,22 +27,8 @@ const KeyEvent left1('a'), right1('d'), action1(' ');
 const KeyEvent right2('l'), action2('o');
 const KeyEvent right3('6'), action3('0');
 
-class MenuLineUp : public testing::Test {
+class MenuLineUp : public menutest::MenuTest {
 protected:
-    void SetUp() override {
-        REQUIRE_GL();
-    }
-
-    Menu& openAtMapScreen() {
-        folder.enter();
-        settings.init();
-        menu = std::make_unique<Menu>(settings);
-        for (int i = 0; i < Menu::kCountdown; ++i) menu->update();
-        press(action0);
-        EXPECT_EQ(menu->getState(), MapSelect);
-        return *menu;
-    }
-
     // Up pressed until the named line-up is shown.
     Menu& openWithLineUp(const std::string& name) {
         openAtMapScreen();
@@ -51,22 +37,11 @@ protected:
         return *menu;
     }
 
-    void press(const KeyEvent& key) { menu->keyEvent(key, true); }
-
     static std::string seatsOf(const Menu& m) {
         std::string shown;
         for (const Seat& seat : m.getSeats()) shown += seat.computer ? 'C' : 'P';
         return shown;
     }
-
-    void TearDown() override {
-        menu.reset();
-        folder.leave();
-    }
-
-    MenuFolder folder;
-    RenderSettings settings;
-    std::unique_ptr<Menu> menu;
 };
 
 TEST_F(MenuLineUp, UpAndDownStepThroughTheLineUpsAndWrapRound) {

@@ -80,7 +80,7 @@ inline bool onTheMap(Match& match) {
 inline void drive(Match& match, int32_t ms, Ride& ride) {
     Rover& rover = match.rover(0);
     for (int32_t t = 0; t < ms; t += kFrameMs) {
-        match.setTime(matchfixture::testNow() + kFrameMs);
+        match.setTime(testsupport::testTime() + kFrameMs);
         match.game->update();
         const float up = uprightness(rover);
         ride.lowestUpright = std::min(ride.lowestUpright, up);

@@ -10,7 +10,9 @@
 #include "gfx/RenderSettings.h"
 #include "particles/ParticleSystem.h"
 #include "rover/Rover.h"
+#include "support/Console.h"
 #include "support/GlContext.h"
+#include "support/TestMatch.h"
 #include "terrain/Terrain.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +25,6 @@
 #include <vector>
 
 namespace matchfixture {
-
-inline int32_t& testNow() {
-    static int32_t now = 0;
-    return now;
-}
-
-inline int32_t testClock() { return testNow(); }
 
 struct MatchOptions {
     int players = 2;
@@ -51,8 +46,8 @@ struct MatchOptions {
 class Match {
 public:
     explicit Match(const MatchOptions& options = MatchOptions())
-        : folder(options.wheelDust, options.explosionDust), clock(&testClock) {
-        testNow() = 0;
+        : folder(options.wheelDust, options.explosionDust), clock(&testsupport::testClock) {
+        testsupport::testTime() = 0;
         std::vector<std::string> files = options.roverFiles;
         for (size_t i = 0; i < options.roverKeys.size(); ++i)
             files.push_back(folder.writeRover("rover_" + std::to_string(i) + ".opt", options.roverKeys[i]));
@@ -66,13 +61,7 @@ public:
             settings.init();
             settings.setWindowSize(options.windowSize, options.windowSize);
         }
-        testing::internal::CaptureStdout();
-        game = std::make_unique<Game>();
-        game->setup(options.players, level.c_str(), names.data(), settings);
-        game->setFrameClock(&clock);
-        clock.reset();
-        std::fflush(stdout);
-        setupOutput = testing::internal::GetCapturedStdout();
+        game = testsupport::setUpMatch(options.players, level, names.data(), settings, &clock, &setupOutput);
     }
 
     ~Match() { game.reset(); }
@@ -86,7 +75,7 @@ public:
     }
 
     void setTime(int32_t ms) {
-        testNow() = ms;
+        testsupport::testTime() = ms;
         clock.tick();
     }
 
@@ -108,14 +97,5 @@ public:
     std::unique_ptr<Game> game;
     std::string setupOutput;
 };
-
-// Captures what a piece of code prints.
-template <typename F>
-std::string printed(F&& f) {
-    testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
 
 }  // namespace matchfixture

@@ -4,12 +4,9 @@
 // working directory moves into the folder while the object lives.
 #pragma once
 
-#include "support/ScopedWorkingDir.h"
-#include "support/TempDir.h"
+#include "support/DataFolder.h"
+#include "support/LevelFiles.h"
 
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,85 +49,40 @@ inline Keys without(Keys keys, const std::string& key) {
     return kept;
 }
 
-class DataFolder {
+// The shared data folder with the detail file of the test (dust and shader switches), entered
+// for the life of the object, and writers for rover files and flat maps.
+class DataFolder : public testsupport::DataFolder {
 public:
-    explicit DataFolder(int wheelDust = 1, int explosionDust = 1, int shaders = 0)
-        : source(std::filesystem::current_path()) {
-        namespace fs = std::filesystem;
-        fs::create_directories(dir.file("data"));
-        for (const auto& entry : fs::directory_iterator(source / "data")) {
-            const fs::path name = entry.path().filename();
-            if (name == "detail.opt") continue;
-            fs::create_symlink(entry.path(), dir.file("data/" + name.string()));
-        }
-        dir.write("data/detail.opt", "test detail\n\nshaders:[i:" + std::to_string(shaders) +
-                                         "]\nwheeldust:[i:" + std::to_string(wheelDust) +
-                                         "]\nexplosiondust:[i:" + std::to_string(explosionDust) + "]\n");
-        cd = std::make_unique<testsupport::ScopedWorkingDir>(dir.path());
+    explicit DataFolder(int wheelDust = 1, int explosionDust = 1, int shaders = 0) {
+        write("detail.opt", "test detail\n\nshaders:[i:" + std::to_string(shaders) + "]\nwheeldust:[i:" +
+                                std::to_string(wheelDust) + "]\nexplosiondust:[i:" + std::to_string(explosionDust) +
+                                "]\n");
+        enter();
     }
 
     // Writes data/<name> (relative to the folder) from the keys; gives the relative path.
     std::string writeRover(const std::string& name, const Keys& keys) const {
         std::string text = "test rover\n\n";
         for (const auto& entry : keys) text += entry.first + ":[" + entry.second + "]\n";
-        dir.write("data/" + name, text);
-        return "data/" + name;
+        return write(name, text);
     }
 
     // Replaces a linked data file by one of the test's own.
-    void replace(const std::string& name, const std::string& text) const {
-        std::filesystem::remove(dir.file("data/" + name));
-        dir.write("data/" + name, text);
-    }
+    void replace(const std::string& name, const std::string& text) const { write(name, text); }
 
     // A level over the given height file (shipped or written), with start points and item
     // points in grid coordinates; gives the relative path of the level file.
-    struct Point {
-        float x, y, z;
-    };
+    using Point = testsupport::GridPoint;
     std::string writeLevel(const std::string& name, float size, float heightFactor, int tiles,
                            const std::string& heightFile, const std::vector<Point>& starts,
                            const std::vector<Point>& items = {}) const {
-        std::string text = "test level\n\n";
-        text += "size:[f:" + std::to_string(size) + "]\nhightfactor:[f:" + std::to_string(heightFactor) + "]\n";
-        text += "tiles in x:[i:" + std::to_string(tiles) + "]\ntiles in y:[i:" + std::to_string(tiles) + "]\n";
-        text += "terrainfile:[s:" + heightFile + "]\n";
-        text += "maxplayercount:[i:" + std::to_string(starts.size()) + "]\n";
-        text += points('p', starts);
-        text += "itemspam:[i:" + std::to_string(items.size()) + "]\n";
-        text += points('i', items);
-        dir.write("data/" + name, text);
-        return "data/" + name;
+        return write(name, testsupport::levelText({size, heightFactor, tiles, tiles, heightFile, starts, items}));
     }
 
     // A flat height file of (tiles + 1)^2 vertices at height 0.
     std::string writeFlatHeights(const std::string& name, int tiles) const {
-        const int count = (tiles + 1) * (tiles + 1);
-        std::string text = "flat\nrow 0 first\nvertices " + std::to_string(count) + "\nc[x y z] n[n]\n\n";
-        for (int row = 0; row <= tiles; ++row)
-            for (int column = 0; column <= tiles; ++column)
-                text += "c[" + std::to_string(column) + " " + std::to_string(row) + " 0] n[0 0 1]\n";
-        dir.write("data/" + name, text);
-        return "data/" + name;
+        return write(name, testsupport::heightText(tiles, tiles));
     }
-
-    const testsupport::TempDir& folder() const { return dir; }
-
-private:
-    static std::string points(char kind, const std::vector<Point>& list) {
-        std::string text;
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::string prefix = std::string(1, kind) + static_cast<char>('0' + i);
-            text += prefix + "x:[f:" + std::to_string(list[i].x) + "]\n";
-            text += prefix + "y:[f:" + std::to_string(list[i].y) + "]\n";
-            text += prefix + "z:[f:" + std::to_string(list[i].z) + "]\n";
-        }
-        return text;
-    }
-
-    std::filesystem::path source;
-    testsupport::TempDir dir;
-    std::unique_ptr<testsupport::ScopedWorkingDir> cd;
 };
 
 }  // namespace roverfiles

@@ -14,7 +14,7 @@
 
 using matchfixture::Match;
 using matchfixture::MatchOptions;
-using matchfixture::printed;
+using testsupport::printedBy;
 
 namespace {
 
@@ -156,7 +156,7 @@ TEST_F(RoverMatchTest, RoverWithoutModelTakesPartWithoutBody) {
         match.step(50);
         match.settings.setWindowSize(256, 256);
         match.game->draw();
-        printed([&] { match.player(0).hit(1); });
+        printedBy([&] { match.player(0).hit(1); });
         EXPECT_EQ(match.player(0).getPoints(), 4);
         const Vec3 start = match.rover(0).getStartPoint();
         const Vec3 followed = match.rover(0).getPosition();  // the camera follows the start point
@@ -216,8 +216,8 @@ TEST_F(RoverMatchTest, CrashSoundOnlyForRoverContactsOfTheFirstRover) {
                                              : geomOf(match.game->getTerrain()->getSpace());
         first.onCollide(other);
         EXPECT_EQ(soundsystem::isPlaying(first.getCrashSound().getChannel()), c.crash);
-        EXPECT_EQ(first.getCrashSound().getChannel() != soundsystem::noChannel, c.crash);
-        EXPECT_EQ(second.getCrashSound().getChannel(), soundsystem::noChannel);
+        EXPECT_EQ(first.getCrashSound().getChannel() != soundsystem::kNoChannel, c.crash);
+        EXPECT_EQ(second.getCrashSound().getChannel(), soundsystem::kNoChannel);
     }
 }
 
@@ -230,8 +230,8 @@ TEST_F(RoverMatchTest, TouchingRoversCrashOnceAPairInTheMatch) {
     const Vec3 p = first.getPosition();
     second.positionBodies(p.x + 1.0f, p.y, p.z);
     match.step(3);
-    const bool a = first.getCrashSound().getChannel() != soundsystem::noChannel;
-    const bool b = second.getCrashSound().getChannel() != soundsystem::noChannel;
+    const bool a = first.getCrashSound().getChannel() != soundsystem::kNoChannel;
+    const bool b = second.getCrashSound().getChannel() != soundsystem::kNoChannel;
     EXPECT_TRUE(a != b) << a << " " << b;
 }
 

@@ -6,6 +6,7 @@
 
 #include "RoverFiles.h"
 #include "support/GlContext.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,8 @@ protected:
 
     std::unique_ptr<Rover> build(const roverfiles::Keys& keys, std::string& printed) {
         const std::string file = folder.writeRover("rover_test.opt", keys);
-        testing::internal::CaptureStdout();
-        auto rover = std::make_unique<Rover>(file.c_str());
-        std::fflush(stdout);
-        printed = testing::internal::GetCapturedStdout();
+        std::unique_ptr<Rover> rover;
+        printed = testsupport::printedBy([&] { rover = std::make_unique<Rover>(file.c_str()); });
         return rover;
     }
 

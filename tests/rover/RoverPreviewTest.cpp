@@ -6,6 +6,7 @@
 
 #include "RoverFiles.h"
 #include "support/GlContext.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,8 @@ protected:
 
     std::unique_ptr<Rover> build(const roverfiles::Keys& keys, std::string* printed = nullptr) {
         const std::string file = folder.writeRover("rover_test.opt", keys);
-        testing::internal::CaptureStdout();
-        auto rover = std::make_unique<Rover>(file.c_str());
-        std::fflush(stdout);
-        const std::string out = testing::internal::GetCapturedStdout();
+        std::unique_ptr<Rover> rover;
+        const std::string out = testsupport::printedBy([&] { rover = std::make_unique<Rover>(file.c_str()); });
         if (printed) *printed = out;
         return rover;
     }

@@ -59,7 +59,7 @@ TEST_F(SoundSystem, HandleOfAStoppedOrEndedSoundIsDead) {
     expectDead(ended, "ended");
     EXPECT_TRUE(ss::isPlaying(reused));
 
-    expectDead(ss::noChannel, "no channel");
+    expectDead(ss::kNoChannel, "no channel");
     expectDead(123456789, "never handed out");
 }
 
@@ -93,7 +93,7 @@ TEST_F(SoundSystem, BusyChannelsMakeWayForNewSoundsButNotForLoops) {
 
     for (ss::ChannelHandle channel : playing) ss::loopForward(channel);
     ss::loopForward(newcomer);
-    EXPECT_EQ(ss::play(sample), ss::noChannel) << "every channel loops";
+    EXPECT_EQ(ss::play(sample), ss::kNoChannel) << "every channel loops";
 }
 
 TEST_F(SoundSystem, SamplesAreCachedByFileNameUntilClose) {
@@ -103,19 +103,19 @@ TEST_F(SoundSystem, SamplesAreCachedByFileNameUntilClose) {
     EXPECT_EQ(ss::loadSample(file.c_str()), first);
     EXPECT_NE(ss::loadSample(tone("b.wav", 0.5).c_str()), first);
     const ss::ChannelHandle channel = ss::play(first);
-    ASSERT_NE(channel, ss::noChannel);
+    ASSERT_NE(channel, ss::kNoChannel);
 
     ss::shutdown();
     EXPECT_FALSE(ss::isRunning());
-    EXPECT_EQ(ss::play(first), ss::noChannel);
+    EXPECT_EQ(ss::play(first), ss::kNoChannel);
     ss::shutdown();  // twice is harmless
 
     ASSERT_TRUE(ss::start(44000, channelCount));
-    EXPECT_EQ(ss::play(first), ss::noChannel) << "a sample of the closed system";
+    EXPECT_EQ(ss::play(first), ss::kNoChannel) << "a sample of the closed system";
     expectDead(channel, "a channel of the closed system");
     const ss::SampleHandle again = ss::loadSample(file.c_str());
     EXPECT_NE(again, first);
-    EXPECT_NE(ss::play(again), ss::noChannel);
+    EXPECT_NE(ss::play(again), ss::kNoChannel);
 }
 
 TEST_F(SoundSystem, StartWhileRunningKeepsEverything) {
@@ -131,12 +131,12 @@ TEST(SoundSystemStopped, FilesAreOnlyCheckedAndNothingPlays) {
     const std::string good = dir.file("good.wav");
     heard::writeTone(good, wav16, 22050, 1, 441.0, 0.2);
     ASSERT_FALSE(ss::isRunning());
-    EXPECT_EQ(ss::loadSample(good.c_str()), ss::mutedSample);
-    EXPECT_EQ(ss::loadSample(dir.file("missing.wav").c_str()), ss::noSample);
-    EXPECT_EQ(ss::play(ss::mutedSample), ss::noChannel);
-    EXPECT_EQ(ss::play(ss::noSample), ss::noChannel);
+    EXPECT_EQ(ss::loadSample(good.c_str()), ss::kMutedSample);
+    EXPECT_EQ(ss::loadSample(dir.file("missing.wav").c_str()), ss::kNoSample);
+    EXPECT_EQ(ss::play(ss::kMutedSample), ss::kNoChannel);
+    EXPECT_EQ(ss::play(ss::kNoSample), ss::kNoChannel);
     EXPECT_FALSE(ss::setVolume(0, 100));
-    EXPECT_EQ(ss::slotOf(ss::noChannel), -1);
+    EXPECT_EQ(ss::slotOf(ss::kNoChannel), -1);
 }
 
 // Bytes of a file libsndfile writes, to cut and spoil.
@@ -189,11 +189,11 @@ TEST_F(SoundSystem, BadFilesAreRefusedWithoutHarm) {
         const ss::SampleHandle sample = ss::loadSample(path.c_str());
         EXPECT_EQ(sample >= 0, c.loads) << c.what;
         const ss::ChannelHandle channel = ss::play(sample);
-        EXPECT_EQ(channel != ss::noChannel, c.loads) << c.what;
+        EXPECT_EQ(channel != ss::kNoChannel, c.loads) << c.what;
         ss::stop(channel);
     }
-    EXPECT_EQ(ss::loadSample(nullptr), ss::noSample);
-    EXPECT_EQ(ss::loadSample(dir.path().c_str()), ss::noSample) << "a folder";
+    EXPECT_EQ(ss::loadSample(nullptr), ss::kNoSample);
+    EXPECT_EQ(ss::loadSample(dir.path().c_str()), ss::kNoSample) << "a folder";
 }
 
 }  // namespace

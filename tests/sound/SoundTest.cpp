@@ -4,6 +4,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundSystem.h"
 #include "support/TempDir.h"
+#include "support/Console.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -20,8 +21,6 @@ using heard::lengthTolerance;
 using heard::pause;
 using heard::Recording;
 using heard::Stretch;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 
 constexpr int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
@@ -330,7 +329,7 @@ TEST_F(SoundHeard, DisabledSoundStartsNothingAndKeepsItsChannel) {
         neverOn.load(file.c_str());
         neverOn.enabled = false;
         neverOn.playLooped();
-        EXPECT_EQ(neverOn.getChannel(), soundsystem::noChannel);
+        EXPECT_EQ(neverOn.getChannel(), soundsystem::kNoChannel);
         pause(300);
     }).stretches();
     ASSERT_EQ(heard.size(), 1u) << "only the enabled play: " << describe(heard);
@@ -471,14 +470,11 @@ TEST_F(SoundHeard, UnreadableFileIsReportedAndSilent) {
             const std::string path = std::string(c.what) == "missing" ? dir.file(c.name)
                                                                       : dir.write(c.name, c.bytes);
             Sound sound;
-            CaptureStdout();
-            sound.load(path.c_str());
-            std::fflush(stdout);
-            EXPECT_EQ(GetCapturedStdout(), "[ERROR] could not open file\n") << c.what;
+            EXPECT_EQ(testsupport::printedBy([&] { sound.load(path.c_str()); }), "[ERROR] could not open file\n") << c.what;
             EXPECT_TRUE(sound.enabled) << c.what;
             EXPECT_FALSE(sound.hasSample()) << c.what;
             sound.play();
-            EXPECT_EQ(sound.getChannel(), soundsystem::noChannel) << c.what;
+            EXPECT_EQ(sound.getChannel(), soundsystem::kNoChannel) << c.what;
             sound.playLooped();
             sound.setVolume(255);
             sound.setFrequency(22050);
@@ -501,10 +497,7 @@ TEST_F(SoundHeard, SecondInitKeepsTheSystemAndItsSoundsRunning) {
         const double start = watch.seconds();
         music.playLooped();
         pause(300);
-        CaptureStdout();
-        EXPECT_TRUE(initSound());
-        std::fflush(stdout);
-        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(testsupport::printedBy([] { EXPECT_TRUE(initSound()); }), "");
         pause(300);
         EXPECT_TRUE(soundsystem::isPlaying(music.getChannel()));
         music.stop();
@@ -532,14 +525,15 @@ TEST(SoundWithoutDevice, FailedInitReportsOnceAndEveryCallIsHarmless) {
     std::filesystem::remove(heard::outputFile());
     std::filesystem::create_directory(heard::outputFile());
 
-    CaptureStdout();
-    const bool started = initSound();
+    bool started = true;
     Sound quiet, missing;
-    quiet.load(good.c_str());
-    missing.load(dir.file("missing.wav").c_str());
-    std::fflush(stdout);
+    const std::string printed = testsupport::printedBy([&] {
+        started = initSound();
+        quiet.load(good.c_str());
+        missing.load(dir.file("missing.wav").c_str());
+    });
     EXPECT_FALSE(started);
-    EXPECT_EQ(GetCapturedStdout(),
+    EXPECT_EQ(printed,
               "[ERROR] Could not initialise fmod\n"
               "[ERROR] could not open file\n")
         << "a good file is only checked, a missing one still reported";
@@ -548,7 +542,7 @@ TEST(SoundWithoutDevice, FailedInitReportsOnceAndEveryCallIsHarmless) {
 
     for (Sound* sound : {&quiet, &missing}) {
         sound->play();
-        EXPECT_EQ(sound->getChannel(), soundsystem::noChannel);
+        EXPECT_EQ(sound->getChannel(), soundsystem::kNoChannel);
         sound->playLooped();
         sound->setVolume(100);
         sound->setFrequency(22000);

@@ -9,9 +9,10 @@
 
 namespace testsupport {
 
-// Runs `action` with stdout captured and returns what it printed.
+// Runs `action` with stdout captured and returns what it printed (and nothing printed before).
 template <typename Action>
 std::string printedBy(Action&& action) {
+    std::fflush(stdout);
     ::testing::internal::CaptureStdout();
     action();
     std::fflush(stdout);

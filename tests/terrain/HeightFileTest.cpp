@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "game/Physics.h"
+#include "support/Console.h"
 
 namespace {
 
@@ -13,11 +14,11 @@ float flat(int, int) { return 2; }
 float bumpy(int column, int row) { return float((column * 7 + row * 3) % 5) - 1.5f; }
 
 std::string levelFor(const testsupport::TempDir& dir, const std::string& heightText, int tilesX = 3, int tilesY = 3) {
-    mapfiles::Level layout;
+    testsupport::LevelSpec layout;
     layout.tilesX = tilesX;
     layout.tilesY = tilesY;
     layout.terrainfile = dir.write("height.txt", heightText);
-    return dir.write("level.opt", mapfiles::levelText(layout));
+    return dir.write("level.opt", testsupport::levelText(layout));
 }
 
 const char kHeader[] = "title\ncomment\nvertices 4\ncomment\n\n";
@@ -46,7 +47,7 @@ TEST_F(TerrainTest, ATrailingLineBreakAddsNoVertex) {
         size_t count;
     } cases[] = {{"", 16}, {"\n", 16}, {"\n\n", 16}};
     for (const Case& c : cases) {
-        std::string text = mapfiles::heightText(3, 3, flat);
+        std::string text = testsupport::heightText(3, 3, flat);
         text.pop_back();  // the last vertex line without its line break
         text = std::regex_replace(text, std::regex("vertices 16"), "vertices 99") + c.ending;
         auto terrain = load(levelFor(dir, text));
@@ -57,7 +58,7 @@ TEST_F(TerrainTest, ATrailingLineBreakAddsNoVertex) {
 
 TEST_F(TerrainTest, HeightsFollowTheFieldNodeOrder) {
     // W = 4: row i, column j goes to element 4 j + (4 - i) % 4.
-    auto terrain = load(levelFor(dir, mapfiles::heightText(3, 3, [](int c, int r) { return float(1 + c + 4 * r); })));
+    auto terrain = load(levelFor(dir, testsupport::heightText(3, 3, [](int c, int r) { return float(1 + c + 4 * r); })));
     const auto& heights = terrain->getHeights();
     ASSERT_EQ(heights.size(), 16u);
     EXPECT_FLOAT_EQ(heights[8], (1 + 2) * 0.5f);      // row 0, column 2
@@ -71,7 +72,7 @@ TEST_F(TerrainTest, FileNormalsNeverCount) {
     std::vector<Vec3> normals[2];
     const char* fileNormals[] = {"0 0 1", "7 -2 0.5"};
     for (int i = 0; i < 2; ++i) {
-        auto terrain = load(levelFor(dir, mapfiles::heightText(3, 3, bumpy, fileNormals[i])));
+        auto terrain = load(levelFor(dir, testsupport::heightText(3, 3, bumpy, fileNormals[i])));
         normals[i] = terrain->getNormals();
     }
     ASSERT_EQ(normals[0].size(), 16u);
@@ -90,7 +91,7 @@ TEST_F(TerrainTest, FlatGridNormals) {
         std::vector<size_t> down;
     } cases[] = {{3, 3, {3, 7, 11, 12}}, {3, 2, {3, 7, 8}}, {1, 1, {1, 2}}, {4, 1, {4, 5}}};
     for (const Case& c : cases) {
-        auto terrain = load(levelFor(dir, mapfiles::heightText(c.tilesX, c.tilesY, flat), c.tilesX, c.tilesY));
+        auto terrain = load(levelFor(dir, testsupport::heightText(c.tilesX, c.tilesY, flat), c.tilesX, c.tilesY));
         const auto& normals = terrain->getNormals();
         for (size_t k = 0; k < normals.size(); ++k) {
             const bool down = std::count(c.down.begin(), c.down.end(), k) > 0;
@@ -104,7 +105,7 @@ TEST_F(TerrainTest, FlatGridNormals) {
 
 TEST_F(TerrainTest, SlopeNormalsBlendWithTheRowAbove) {
     // Heights rise by one per column: a = (1, 0, 1), b = (0, 1, 0), a x b = (-1, 0, 1).
-    auto terrain = load(levelFor(dir, mapfiles::heightText(3, 3, [](int c, int) { return float(c); })));
+    auto terrain = load(levelFor(dir, testsupport::heightText(3, 3, [](int c, int) { return float(c); })));
     const auto& n = terrain->getNormals();
     const float s = 1 / std::sqrt(2.0f);
     for (size_t k : {0u, 1u, 5u, 9u}) {  // 5 and 9 blend two equal normals
@@ -128,7 +129,7 @@ TEST_F(TerrainTest, Normalize) {
 // A map without usable ground is reported with the file's name, drawn as nothing, has no
 // collision and still makes a terrain the match can use.
 TEST_F(TerrainTest, BrokenHeightFilesLeaveTheMapWithoutGround) {
-    std::string full = mapfiles::heightText(3, 3, flat);
+    std::string full = testsupport::heightText(3, 3, flat);
     std::string wrongPlace = full;
     wrongPlace.replace(wrongPlace.find("c[1 0 2]"), 8, "c[2 0 2]");
     struct Case {
@@ -149,10 +150,10 @@ TEST_F(TerrainTest, BrokenHeightFilesLeaveTheMapWithoutGround) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.text.empty() && c.message ? dir.file("none.txt") : dir.write(std::string(c.name) + ".txt", c.text);
-        mapfiles::Level layout;
+        testsupport::LevelSpec layout;
         layout.terrainfile = path;
         std::string output;
-        auto terrain = load(dir.write("level.opt", mapfiles::levelText(layout)), &output);
+        auto terrain = load(dir.write("level.opt", testsupport::levelText(layout)), &output);
         EXPECT_NE(output.find("\"" + path + "\""), std::string::npos) << output;
         if (c.message) {
             EXPECT_NE(output.find(c.message), std::string::npos) << output;
@@ -176,15 +177,12 @@ TEST_F(TerrainTest, AGridTheFieldCannotCarryIsDrawnButHasNoCollision) {
     ensurePhysicsInitialised();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.tilesX << "x" << c.tilesY);
-        const std::string level = levelFor(dir, mapfiles::heightText(c.tilesX, c.tilesY, flat), c.tilesX, c.tilesY);
+        const std::string level = levelFor(dir, testsupport::heightText(c.tilesX, c.tilesY, flat), c.tilesX, c.tilesY);
         auto terrain = load(level);
         EXPECT_TRUE(terrain->hasGround());
         EXPECT_FALSE(terrain->gridFitsCollision());
         dSpaceID space = dHashSpaceCreate(nullptr);
-        ::testing::internal::CaptureStdout();
-        terrain->createCollision(space);
-        std::fflush(stdout);
-        const std::string output = ::testing::internal::GetCapturedStdout();
+        const std::string output = testsupport::printedBy([&] { terrain->createCollision(space); });
         EXPECT_NE(output.find("Level \"" + level + "\": tiles in x"), std::string::npos) << output;
         EXPECT_EQ(terrain->getGeom(), nullptr);
         dSpaceDestroy(space);

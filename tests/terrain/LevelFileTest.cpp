@@ -3,7 +3,7 @@
 
 namespace {
 
-using mapfiles::GridPoint;
+using testsupport::GridPoint;
 
 float flat(int, int) { return 0; }
 
@@ -26,9 +26,9 @@ TEST_F(TerrainTest, KeysAreReadInOrderAndTheHeightFileRightAfterTerrainfile) {
 }
 
 TEST_F(TerrainTest, ZeroCountsReadNoIndexedKeys) {
-    mapfiles::Level layout;
+    testsupport::LevelSpec layout;
     std::string output;
-    auto terrain = load(mapfiles::write(dir, layout, flat), &output);
+    auto terrain = load(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", flat), &output);
     EXPECT_EQ(output, "");
     EXPECT_EQ(terrain->getMaxPlayerCount(), 0);
     EXPECT_EQ(terrain->getItemSpawnCount(), 0);
@@ -53,12 +53,12 @@ const MappingCase kMappings[] = {
 
 TEST_F(TerrainTest, StartAndItemPointsAreConvertedToWorld) {
     for (const MappingCase& c : kMappings) {
-        mapfiles::Level layout;
+        testsupport::LevelSpec layout;
         layout.tilesX = c.tilesX;
         layout.tilesY = c.tilesY;
         layout.starts = {{9, 9, 9}, c.grid};
         layout.items = {c.grid};
-        auto terrain = load(mapfiles::write(dir, layout, flat));
+        auto terrain = load(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", flat));
         ASSERT_EQ(terrain->getMaxPlayerCount(), 2);
         ASSERT_EQ(terrain->getItemSpawnCount(), 1);
         for (const Vec3& p : {terrain->getStartPositions()[1], terrain->getItemSpawnPoints()[0]}) {
@@ -73,11 +73,11 @@ TEST_F(TerrainTest, StartAndItemPointsAreConvertedToWorld) {
 // Index 10 asks for "p:x", which no line can hold (a key ends at its first ':'): the reader
 // reports it missing and the value selected before, p9z, is read for x, y and z.
 TEST_F(TerrainTest, EleventhStartPositionAsksForPColonXAndRereadsP9z) {
-    mapfiles::Level layout;
+    testsupport::LevelSpec layout;
     for (int i = 0; i < 10; ++i) layout.starts.push_back({float(i), float(i) + 0.5f, float(i) + 0.25f});
-    std::string text = mapfiles::levelText(layout);
+    std::string text = testsupport::levelText(layout);
     text.replace(text.find("maxplayercount:[i:10]"), 21, "maxplayercount:[i:11]\np:x:[f:3]\np:y:[f:3]\np:z:[f:3]");
-    layout.terrainfile = dir.write("h.txt", mapfiles::heightText(3, 3, flat));
+    layout.terrainfile = dir.write("h.txt", testsupport::heightText(3, 3, flat));
     text.replace(text.find("terrainfile:[s:]"), 16, "terrainfile:[s:" + layout.terrainfile + "]");
     const std::string level = dir.write("eleven.opt", text);
     std::string output;
@@ -94,8 +94,8 @@ TEST_F(TerrainTest, EleventhStartPositionAsksForPColonXAndRereadsP9z) {
 }
 
 TEST_F(TerrainTest, ACountOutOfRangeGivesNoPositions) {
-    mapfiles::Level layout;
-    std::string text = mapfiles::levelText(layout);
+    testsupport::LevelSpec layout;
+    std::string text = testsupport::levelText(layout);
     text.replace(text.find("maxplayercount:[i:0]"), 20, "maxplayercount:[i:-3]");
     text.replace(text.find("itemspam:[i:0]"), 14, "itemspam:[i:2000000000]");
     const std::string level = dir.write("counts.opt", text);

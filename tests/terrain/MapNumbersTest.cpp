@@ -5,6 +5,7 @@
 #include "TerrainTestSupport.h"
 
 #include "game/Physics.h"
+#include "support/Console.h"
 
 #include <cmath>
 #include <functional>
@@ -12,7 +13,7 @@
 
 namespace {
 
-using mapfiles::Level;
+using Level = testsupport::LevelSpec;
 
 struct NumbersCase {
     const char* name;
@@ -50,15 +51,13 @@ TEST_F(TerrainTest, NumbersThePhysicsCannotTakeAreSaidAndMakeTheMapUnusable) {
         SCOPED_TRACE(c.name);
         Level layout;
         c.change(layout);
-        const std::string level = mapfiles::write(dir, layout, [&](int, int) { return c.height; });
+        const std::string level = testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [&](int, int) { return c.height; });
         std::string read;
         auto terrain = load(level, &read);
         EXPECT_EQ(read.find("cannot be used"), std::string::npos) << read;
         EXPECT_FALSE(terrain->isUsable());
         dSpaceID space = dHashSpaceCreate(nullptr);
-        ::testing::internal::CaptureStdout();
-        terrain->createCollision(space);
-        const std::string output = ::testing::internal::GetCapturedStdout();
+        const std::string output = testsupport::printedBy([&] { terrain->createCollision(space); });
         const std::string file = c.inHeightFile ? "Height file \"" + dir.file("height.txt") : "Level \"" + level;
         EXPECT_NE(output.find(file + "\": " + c.printed), std::string::npos) << output;
         EXPECT_NE(output.find("; the map cannot be used\n"), std::string::npos) << output;
@@ -89,12 +88,10 @@ TEST_F(TerrainTest, OddNumbersThePhysicsCanTakeLeaveTheMapUsable) {
         Level layout;
         c.change(layout);
         std::string output;
-        auto terrain = load(mapfiles::write(dir, layout, [&](int, int) { return c.height; }), &output);
+        auto terrain = load(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [&](int, int) { return c.height; }), &output);
         EXPECT_TRUE(terrain->isUsable());
         dSpaceID space = dHashSpaceCreate(nullptr);
-        ::testing::internal::CaptureStdout();
-        terrain->createCollision(space);
-        output += ::testing::internal::GetCapturedStdout();
+        output += testsupport::printedBy([&] { terrain->createCollision(space); });
         EXPECT_EQ(output, "");
         EXPECT_NE(terrain->getGeom(), nullptr);
         float z = 0;

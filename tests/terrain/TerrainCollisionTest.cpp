@@ -55,11 +55,11 @@ TEST_F(TerrainCollisionTest, CollisionSurfaceLiesOnTheDrawnSurface) {
     std::mt19937 random(3);
     std::vector<float> h(16 * 16);
     for (float& v : h) v = float(random() % 9) * 0.5f;
-    mapfiles::Level layout;
+    testsupport::LevelSpec layout;
     layout.size = 30;
     layout.hightfactor = 0.4f;
     layout.tilesX = layout.tilesY = 15;
-    build(mapfiles::write(dir, layout, [&](int c, int r) { return h[size_t(r * 16 + c)]; }));
+    build(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [&](int c, int r) { return h[size_t(r * 16 + c)]; }));
     expectCollisionOnDrawing(2000);
 }
 
@@ -79,10 +79,10 @@ TEST_F(TerrainCollisionTest, ShippedMapsCollideWhereTheyAreDrawn) {
 // The strip along the east edge rises to the west column, the one along the south edge to
 // the north row: node N is node 0.
 TEST_F(TerrainCollisionTest, TheUndrawnEdgeStripsWrapToTheOppositeEdge) {
-    mapfiles::Level layout;
+    testsupport::LevelSpec layout;
     layout.size = 8;
     layout.hightfactor = 1;
-    build(mapfiles::write(dir, layout, [](int c, int r) { return float(c == 0) * 2 + float(r == 0) * 1; }));
+    build(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [](int c, int r) { return float(c == 0) * 2 + float(r == 0) * 1; }));
     const float d = 2;
     struct Case {
         float x, y, height;
@@ -156,8 +156,8 @@ protected:
 };
 
 TEST_F(DropTest, BodiesRestOnTheGroundInsideTheSquareAndFallOutside) {
-    mapfiles::Level layout;  // size 8, hightfactor 0.5, 3 x 3 tiles: d = 2
-    build(mapfiles::write(dir, layout, [](int, int) { return 2.0f; }));
+    testsupport::LevelSpec layout;  // size 8, hightfactor 0.5, 3 x 3 tiles: d = 2
+    build(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [](int, int) { return 2.0f; }));
     const DropCase cases[] = {
         {"centre", 0, 0, true},
         {"cell under row 0, column 0", -4 + 1, 4 - 1, true},

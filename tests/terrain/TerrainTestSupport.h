@@ -2,7 +2,7 @@
 // a test turns them on, a temporary folder for map files and console capture.
 #pragma once
 
-#include "MapFiles.h"
+#include "support/LevelFiles.h"
 #include "gfx/RenderSettings.h"
 #include "support/Console.h"
 #include "support/GlContext.h"

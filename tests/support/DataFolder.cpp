@@ -1,8 +1,10 @@
-#include "DataFolder.h"
+#include "support/DataFolder.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
+
+namespace testsupport {
 
 DataFolder::DataFolder() {
     fs::create_directories(fs::path(dir.path()) / "data");
@@ -11,13 +13,24 @@ DataFolder::DataFolder() {
     }
 }
 
-void DataFolder::write(const std::string& name, const std::string& text) {
-    fs::remove(fs::path(dir.path()) / "data" / name);
-    dir.write("data/" + name, text);
+std::string DataFolder::write(const std::string& name, const std::string& text) const {
+    return write(name, std::vector<unsigned char>(text.begin(), text.end()));
 }
+
+std::string DataFolder::write(const std::string& name, const std::vector<unsigned char>& bytes) const {
+    remove(name);
+    dir.write("data/" + name, bytes);
+    return "data/" + name;
+}
+
+void DataFolder::remove(const std::string& name) const { fs::remove(fs::path(dir.path()) / "data" / name); }
+
+void DataFolder::enter() { inside = std::make_unique<ScopedWorkingDir>(dir.path()); }
 
 std::string controlsFile(const std::string& forward, const std::string& left, const std::string& right,
                          const std::string& action) {
     return "controls\nwritten by a test\nforward:[" + forward + "]\nbackward:[i:103]\nleft:[" + left +
            "]\nright:[" + right + "]\nbrake:[i:107]\naction:[" + action + "]\njump:[i:106]\n";
 }
+
+}  // namespace testsupport

@@ -1,8 +1,8 @@
-#include "MapFiles.h"
+#include "support/LevelFiles.h"
 
 #include <cstdio>
 
-namespace mapfiles {
+namespace testsupport {
 
 namespace {
 
@@ -14,10 +14,10 @@ std::string number(float value) {
 
 void addPoints(std::string& text, char kind, const std::vector<GridPoint>& points) {
     for (size_t i = 0; i < points.size(); ++i) {
-        const char digit = static_cast<char>('0' + i);
-        text += std::string(1, kind) + digit + "x:[f:" + number(points[i].x) + "]\n";
-        text += std::string(1, kind) + digit + "y:[f:" + number(points[i].y) + "]\n";
-        text += std::string(1, kind) + digit + "z:[f:" + number(points[i].z) + "]\n";
+        const std::string key = std::string(1, kind) + static_cast<char>('0' + i);
+        text += key + "x:[f:" + number(points[i].x) + "]\n";
+        text += key + "y:[f:" + number(points[i].y) + "]\n";
+        text += key + "z:[f:" + number(points[i].z) + "]\n";
     }
 }
 
@@ -33,7 +33,7 @@ std::string heightText(int tilesX, int tilesY, const HeightFunction& height, con
     return text;
 }
 
-std::string levelText(const Level& level) {
+std::string levelText(const LevelSpec& level) {
     std::string text = "test level\nsecond header line\n";
     text += "size:[f:" + number(level.size) + "]\n";
     text += "hightfactor:[f:" + number(level.hightfactor) + "]\n";
@@ -47,10 +47,11 @@ std::string levelText(const Level& level) {
     return text;
 }
 
-std::string write(const testsupport::TempDir& dir, Level level, const HeightFunction& height) {
+std::string writeLevel(const TempDir& dir, const std::string& levelName, LevelSpec level,
+                       const std::string& heightName, const HeightFunction& height) {
     if (level.terrainfile.empty())
-        level.terrainfile = dir.write("height.txt", heightText(level.tilesX, level.tilesY, height));
-    return dir.write("level.opt", levelText(level));
+        level.terrainfile = dir.write(heightName, heightText(level.tilesX, level.tilesY, height));
+    return dir.write(levelName, levelText(level));
 }
 
-}  // namespace mapfiles
+}  // namespace testsupport
