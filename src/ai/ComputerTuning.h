@@ -7,9 +7,7 @@
 // above it is how any computer drives.
 #pragma once
 
-#include <string>
-
-enum class ComputerLevel { Easy, Normal, Hard };
+#include "ai/ComputerLevel.h"
 
 namespace computer {
 
@@ -226,7 +224,3 @@ constexpr int kLongestReaction = 40;
 const LevelTuning& tuningFor(ComputerLevel level);
 
 }  // namespace computer
-
-// "easy", "normal", "hard"; false for anything else.
-bool computerLevelFromName(const std::string& name, ComputerLevel& level);
-const char* computerLevelName(ComputerLevel level);

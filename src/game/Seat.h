@@ -2,7 +2,7 @@
 // some level that drives through the same controls (src/ai).
 #pragma once
 
-#include "ai/ComputerTuning.h"
+#include "ai/ComputerLevel.h"
 
 struct Seat {
     bool computer = false;

@@ -9,7 +9,7 @@
 // the computers' and the random hands' own. The same set-up gives the same match.
 #pragma once
 
-#include "ai/ComputerTuning.h"
+#include "ai/ComputerLevel.h"
 
 #include <cstdint>
 #include <string>
