@@ -158,17 +158,6 @@ void scale(Samples& s, float gain) {
     for (float& v : s) v *= gain;
 }
 
-void softLimit(Samples& s, float ceiling) {
-    const float knee = 0.6f;
-    const float room = ceiling - knee;
-    for (float& v : s) {
-        const float a = std::fabs(v);
-        if (a <= knee) continue;
-        const float shaped = knee + room * std::tanh((a - knee) / room);
-        v = v < 0.0f ? -shaped : shaped;
-    }
-}
-
 namespace {
 
 // `need` holds, per frame, the largest gain that keeps the frame under the ceiling; on return

@@ -68,8 +68,6 @@ void mixPanned(Stereo& dst, const Samples& src, size_t offset, float gain, float
 
 void removeMean(Samples& s);
 void scale(Samples& s, float gain);
-// Gentle ceiling: untouched below 0.6, approaching `ceiling` smoothly above.
-void softLimit(Samples& s, float ceiling);
 // Peak limiter: lowers the gain around every sample that would pass `ceiling` (falling
 // within about 2 ms before it, recovering over about 80 ms after), so the sound can be made
 // louder without its peaks being bent as a waveshaper would. The channels share one gain
