@@ -189,7 +189,7 @@ public:
         float base = noise.fbm(x / 64.0f, y / 64.0f, 8, 5);
         float gravel = paint::smoothstep(0.52f, 0.68f, warp.fbm(x / 128.0f + 7.0f, y / 128.0f + 2.0f, 4, 4));
         float light = 1.0f + ripple(x, y) * (1.0f - 0.7f * gravel) + grain(x, y) * (1.0f + 1.5f * gravel) +
-                      (base - 0.5f) * 0.7f - 0.16f * gravel;
+                      (base - 0.5f) * 0.9f - 0.2f * gravel;
         for (const Pebble& p : pebbles) {
             float d = std::hypot(wrappedDistance(x, p.x), wrappedDistance(y, p.y));
             if (d < p.r + 1.0f) light *= 1.0f + 0.45f * p.shade * paint::clamp01(p.r + 0.5f - d);
@@ -209,10 +209,10 @@ private:
         float phase = 6.2831853f * (6.0f * x + 29.0f * y) / 512.0f + bend * 9.0f;
         float strength = 0.35f + 0.65f * paint::smoothstep(0.3f, 0.65f, warp.fbm(x / 64.0f + 3.0f, y / 64.0f, 8, 2));
         float wave = std::sin(phase) + 0.45f * std::sin(2.0f * phase);
-        return wave * 0.13f * strength;
+        return wave * 0.17f * strength;
     }
     float grain(float x, float y) const {
-        return (noise.at(x * 0.5f, y * 0.5f, 256) - 0.5f) * 0.16f + (noise.at(x, y, 512) - 0.5f) * 0.14f;
+        return (noise.at(x * 0.5f, y * 0.5f, 256) - 0.5f) * 0.2f + (noise.at(x, y, 512) - 0.5f) * 0.18f;
     }
     static uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(paint::clamp01(v) * 255.0f)); }
 
