@@ -49,6 +49,7 @@ void Terrain::makeDrawing() {
         std::fflush(stdout);
         return;
     }
+    buildMipmaps(sandTexture);
     if (shadersOn()) shaderProgram = loadShaderProgram("data/terrain.shader");
     displayList = glGenLists(1);
     glNewList(displayList, GL_COMPILE);
