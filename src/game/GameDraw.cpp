@@ -34,7 +34,7 @@ void drawView(const Game& game, int view, int p) {
     const int count = game.getPlayerCount();
     game.setUpView(view);
     if (game.getTerrain()) game.getTerrain()->draw();
-    marks::drawGroundMarks(game, game.getFrameClock() ? game.getFrameClock()->getTime() : 0);
+    marks::drawGroundMarks();
     for (int i = 0; i < count; ++i) game.getPlayer(i)->getRover()->draw();
     for (int i = 0; i < game.getItemCount(); ++i) game.getItem(i)->draw();
     if (game.getParticles()) game.getParticles()->draw();
@@ -53,6 +53,7 @@ void Game::setUpView(int view) const {
 
 void Game::draw() {
     if (!renderSettings) return;
+    marks::prepareGroundMarks(*this, frameClock ? frameClock->getTime() : 0);
     glPushMatrix();
     for (int view = 0; view < getViewCount(); ++view) drawView(*this, view, getViewPlayer(view));
     glPopMatrix();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace marks {
 
@@ -50,10 +51,40 @@ constexpr float kItemShadowRadius = 0.55f;
 constexpr float kItemRestHeight = 0.45f;
 // Marks float this far over the drawn ground.
 constexpr float kLift = 0.04f;
-constexpr int kSegments = 20;
+constexpr int kSegments = 16;
 constexpr int kMostStops = 8;
 
 // --------------------------------------------------------------------------------------------
+
+// The marks of one frame, built once and drawn in every view: the same ground lies under
+// every camera. Each band between two stops is one triangle strip. The buffers keep their
+// room from frame to frame, so a frame allocates nothing once the match has settled.
+struct Batch {
+    std::vector<GLfloat> xyz;
+    std::vector<GLfloat> rgba;
+    std::vector<GLint> first;
+    std::vector<GLsizei> count;
+    void clear() {
+        xyz.clear();
+        rgba.clear();
+        first.clear();
+        count.clear();
+    }
+    void add(float x, float y, float z, const float* colour) {
+        xyz.insert(xyz.end(), {x, y, z});
+        rgba.insert(rgba.end(), colour, colour + 4);
+    }
+    void draw() const {
+        if (first.empty()) return;
+        glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+        glColorPointer(4, GL_FLOAT, 0, rgba.data());
+        glMultiDrawArrays(GL_TRIANGLE_STRIP, first.data(), count.data(), static_cast<GLsizei>(first.size()));
+    }
+};
+
+Batch blended;  // shadows and rings, over the ground
+Batch added;    // item glows, adding light
+Batch* target = &blended;
 
 struct Ring {
     float cosine[kSegments + 1];
@@ -77,10 +108,8 @@ void shadow(const Terrain& terrain, float x, float y, float restRadius, float he
     const float darkness = shadowFor(restRadius, height, radius);
     if (darkness <= 0) return;
     const float h = std::max(height, 0.0f);
-    const Stop stops[] = {{0, {0, 0, 0, darkness}},
-                          {radius * 0.55f, {0, 0, 0, darkness * 0.8f}},
-                          {radius, {0, 0, 0, 0}}};
-    drawMark(terrain, x + h * kShadowSlideX, y + h * kShadowSlideY, stops, 3);
+    const Stop stops[] = {{0, {0, 0, 0, darkness}}, {radius, {0, 0, 0, 0}}};
+    drawMark(terrain, x + h * kShadowSlideX, y + h * kShadowSlideY, stops, 2);
 }
 
 void playerRing(const Terrain& terrain, const Rover& rover, int number) {
@@ -104,11 +133,10 @@ void itemGlow(const Terrain& terrain, float x, float y, int32_t timeMs) {
     const float* c = kGlowColour;
     const float glow = kGlowStrength * pulse, edge = kGlowRingStrength * pulse;
     const Stop stops[] = {{0, {c[0], c[1], c[2], glow}},
-                          {r * 0.45f, {c[0], c[1], c[2], glow * 0.6f}},
                           {r * 0.72f, {c[0], c[1], c[2], glow * 0.15f}},
                           {r * 0.9f, {c[0], c[1], c[2], edge}},
                           {r, {c[0], c[1], c[2], 0}}};
-    drawMark(terrain, x, y, stops, 5);
+    drawMark(terrain, x, y, stops, 4);
 }
 
 float restHeightOf(const Rover& rover) { return rover.getHeight() / 2 + rover.getWheelRadius(); }
@@ -132,36 +160,25 @@ void drawMark(const Terrain& terrain, float x, float y, const Stop* stops, int c
         for (int i = 0; i <= kSegments; ++i)
             heights[s][i] = terrain.drawnHeightAt(x + stops[s].radius * table.cosine[i],
                                                   y + stops[s].radius * table.sine[i]) + kLift;
+    Batch& batch = *target;
     for (int s = 0; s + 1 < count; ++s) {
         const Stop& in = stops[s];
         const Stop& out = stops[s + 1];
-        glBegin(GL_QUAD_STRIP);
+        batch.first.push_back(static_cast<GLint>(batch.xyz.size() / 3));
+        batch.count.push_back(2 * (kSegments + 1));
         for (int i = 0; i <= kSegments; ++i) {
-            glColor4fv(out.rgba);
-            glVertex3f(x + out.radius * table.cosine[i], y + out.radius * table.sine[i], heights[s + 1][i]);
-            glColor4fv(in.rgba);
-            glVertex3f(x + in.radius * table.cosine[i], y + in.radius * table.sine[i], heights[s][i]);
+            batch.add(x + out.radius * table.cosine[i], y + out.radius * table.sine[i], heights[s + 1][i], out.rgba);
+            batch.add(x + in.radius * table.cosine[i], y + in.radius * table.sine[i], heights[s][i], in.rgba);
         }
-        glEnd();
     }
 }
 
-void drawGroundMarks(const Game& game, int32_t timeMs) {
+void prepareGroundMarks(const Game& game, int32_t timeMs) {
+    blended.clear();
+    added.clear();
     const Terrain* terrain = game.getTerrain();
     if (!terrain || !terrain->hasGround()) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT |
-                 GL_POLYGON_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_CULL_FACE);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -2);
-
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    target = &blended;
     for (int i = 0; i < game.getPlayerCount(); ++i) {
         const Rover& rover = *game.getPlayer(i)->getRover();
         if (!rover.isComplete()) continue;
@@ -182,14 +199,36 @@ void drawGroundMarks(const Game& game, int32_t timeMs) {
         const Rover& rover = *game.getPlayer(i)->getRover();
         if (rover.isComplete()) playerRing(*terrain, rover, game.getPlayer(i)->getNumber());
     }
-
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    target = &added;
     for (int i = 0; i < game.getItemCount(); ++i) {
         const Item& item = *game.getItem(i);
         if (!item.getBody() || item.isArmed()) continue;
         const dReal* p = dBodyGetPosition(item.getBody());
         itemGlow(*terrain, static_cast<float>(p[0]), static_cast<float>(p[1]), timeMs);
     }
+    target = &blended;
+}
+
+// The terrain drew just before, smooth-shaded: the marks' colours blend across each band.
+void drawGroundMarks() {
+    if (blended.first.empty() && added.first.empty()) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blended.draw();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    added.draw();
+    glPopClientAttrib();
     glPopAttrib();
 }
 

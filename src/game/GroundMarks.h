@@ -28,10 +28,13 @@ const float* playerColour(int number);
 // (0 = none) and puts the radius into `radius`.
 float shadowFor(float restRadius, float height, float& radius);
 
-// Vertices of one mark: a fan of rings around (x, y), each vertex on the drawn ground.
+// One mark: bands between rings around (x, y), each vertex on the drawn ground. Added to
+// the marks of the frame being prepared.
 void drawMark(const Terrain& terrain, float x, float y, const Stop* stops, int count);
 
-// Every mark of one view. `timeMs` drives the glow's pulse.
-void drawGroundMarks(const Game& game, int32_t timeMs);
+// The marks of a frame, once before its views (`timeMs` drives the glow's pulse); then
+// drawn in each view, under that view's camera.
+void prepareGroundMarks(const Game& game, int32_t timeMs);
+void drawGroundMarks();
 
 }  // namespace marks
