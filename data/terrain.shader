@@ -7,7 +7,14 @@ vertex shader:[s:
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying float groundHeight;
+varying float steepness;
+varying float sunlight;
 varying vec3 laterLights;
+
+// The shading sun stands fixed over the map, in the north-west; the normal is the mesh's own
+// (y up, in height-file units, so slopes come out steeper than they stand), and the sun sees
+// it tilted twice as far again, so that the gentle dunes read as clearly as the cliffs.
+const vec3 shadingSun = vec3(-0.45, 0.75, -0.48);
 const float headlightReach = 16.0;
 
 vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
@@ -29,6 +36,9 @@ void main()
     eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
     eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
     groundHeight = gl_Vertex.y * 0.25;
+    vec3 up = normalize(gl_Normal);
+    steepness = 1.0 - up.y;
+    sunlight = dot(normalize(up * vec3(2.0, 1.0, 2.0)), normalize(shadingSun));
     laterLights = headlight(gl_LightSource[3], eyePosition, eyeNormal);
     laterLights += headlight(gl_LightSource[4], eyePosition, eyeNormal);
     gl_Position = ftransform();
@@ -40,10 +50,13 @@ fragment shader:[s:
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying float groundHeight;
+varying float steepness;
+varying float sunlight;
 varying vec3 laterLights;
 
-const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
-const vec3 crestTint = vec3(0.86, 0.84, 0.84);
+const vec3 hollowTint = vec3(0.70, 0.65, 0.62);
+const vec3 crestTint = vec3(1.0, 0.98, 0.97);
+const vec3 rockTint = vec3(0.62, 0.64, 0.70);
 const float headlightReach = 16.0;
 
 vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
@@ -63,10 +76,10 @@ vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
 void main()
 {
     vec3 normal = normalize(eyeNormal);
-    vec3 sun = normalize(gl_LightSource[0].position.xyz);
-    float relief = clamp(0.74 + 0.55 * dot(normal, sun), 0.45, 1.0);
+    float relief = clamp(0.1 + 1.25 * sunlight, 0.3, 1.0);
     float t = smoothstep(-1.5, 3.5, groundHeight);
-    vec3 night = mix(hollowTint, crestTint, t) * relief;
+    vec3 rock = mix(vec3(1.0), rockTint, smoothstep(0.12, 0.4, steepness));
+    vec3 night = mix(hollowTint, crestTint, t) * rock * relief;
     vec3 lit = headlight(gl_LightSource[1], eyePosition, normal);
     lit += headlight(gl_LightSource[2], eyePosition, normal);
     lit += laterLights;

@@ -32,7 +32,9 @@ void Model::reloadTextures() {
         material.texture = 0;
         if (material.texturePath.empty()) continue;
         unsigned int texture = 0;
-        if (loadBmpTexture(material.texturePath.c_str(), texture)) material.texture = texture;
+        if (!loadBmpTexture(material.texturePath.c_str(), texture)) continue;
+        buildMipmaps(texture);
+        material.texture = texture;
     }
     if (replaced && displayList != 0) {
         glDeleteLists(displayList, 1);

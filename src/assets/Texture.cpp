@@ -116,3 +116,10 @@ int loadBmpTexture(const char* path, unsigned int& texture) {
     timingPieceDone(path);
     return 1;
 }
+
+void buildMipmaps(unsigned int texture) {
+    if (texture == 0 || !glGenerateMipmap) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+}

@@ -15,6 +15,12 @@ int loadTgaTexture(const char* path, unsigned int& texture);
 // A BMP file, uploaded as opaque RGB, bottom row first.
 int loadBmpTexture(const char* path, unsigned int& texture);
 
+// For textures that are drawn shrunk (the sand far off and in the menu's preview, model
+// skins): builds the texture's mipmaps from its level 0 and filters between them, so the
+// picture does not shimmer as it moves. Leaves the texture bound. Where the OpenGL
+// implementation cannot build mipmaps, the texture keeps its linear filter.
+void buildMipmaps(unsigned int texture);
+
 // The decoded BMP (free with freeBmpImage), or null for no path, a file that cannot be
 // opened or one that cannot be decoded.
 BmpImage* loadBmpImage(const char* path);

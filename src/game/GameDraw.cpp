@@ -1,8 +1,11 @@
 // A match's picture: one view per person at the keyboard (or per computer when nobody is).
 // Every view draws the whole scene under the chase camera of the player it follows, so with
-// n views everything is drawn n times.
+// n views everything is drawn n times. Between the terrain and the rovers, the ground marks
+// (GroundMarks.h) show who is who, where items lie and how high things fly.
 #include "game/Game.h"
 
+#include "app/FrameClock.h"
+#include "game/GroundMarks.h"
 #include "game/Player.h"
 #include "game/Tuning.h"
 #include "gfx/RenderSettings.h"
@@ -31,6 +34,7 @@ void drawView(const Game& game, int view, int p) {
     const int count = game.getPlayerCount();
     game.setUpView(view);
     if (game.getTerrain()) game.getTerrain()->draw();
+    marks::drawGroundMarks();
     for (int i = 0; i < count; ++i) game.getPlayer(i)->getRover()->draw();
     for (int i = 0; i < game.getItemCount(); ++i) game.getItem(i)->draw();
     if (game.getParticles()) game.getParticles()->draw();
@@ -49,6 +53,7 @@ void Game::setUpView(int view) const {
 
 void Game::draw() {
     if (!renderSettings) return;
+    marks::prepareGroundMarks(*this, frameClock ? frameClock->getTime() : 0);
     glPushMatrix();
     for (int view = 0; view < getViewCount(); ++view) drawView(*this, view, getViewPlayer(view));
     glPopMatrix();

@@ -17,11 +17,40 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
 int pixels(float value) { return static_cast<int>(value); }
+
+// The previews stand in a brighter light than a match's views: they are small, seen against
+// a black sky, and must show the ground's relief at a glance. Light 0 gets this ambient
+// colour while a preview draws and has its own back afterwards.
+constexpr GLfloat kPreviewAmbient[4] = {1.3f, 1.3f, 1.3f, 1};
+
+void brightenLight0() {
+    glPushAttrib(GL_LIGHTING_BIT);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, kPreviewAmbient);
+}
+
+void restoreLight0() { glPopAttrib(); }
+
+// A preview rover is shown 12 times its size, unless its reach (half the diagonal of its
+// footprint with the wheels) would take it out of its frame as it turns: a larger rover
+// is shrunk to this reach. It is lifted by half a wheel radius, so its wheels, which hang
+// below the chassis centre, clear the frame's lower edge.
+constexpr float kPreviewRoverScale = 12;
+constexpr float kPreviewRoverReach = 15.5f;
+
+void placePreviewRover(const Rover& rover) {
+    const float r = rover.getWheelRadius();
+    const float reach = std::hypot(rover.getLength() + 2 * r, rover.getWidth() + r) / 2;
+    const float scale = reach > 0 ? std::min(kPreviewRoverScale, kPreviewRoverReach / reach) : kPreviewRoverScale;
+    glScalef(scale, scale, scale);
+    glTranslatef(0, 0, r / 2);
+}
 
 // A line of text in the toolkit's bitmap font, centred on x, leaving the depth buffer as it
 // was. Only where the toolkit runs (the game and checks with a window); elsewhere nothing
@@ -134,7 +163,9 @@ void Menu::drawMapSelection() const {
         glRotatef(angle, 0, 0, 1);
         const float scale = 50.0f / previewTerrain->getSize();
         glScalef(scale, scale, scale);
+        brightenLight0();
         previewTerrain->draw();
+        restoreLight0();
     }
     setOverlayView();
     const MenuRect foot = lineUpTextPlace(width, height);
@@ -168,7 +199,8 @@ void Menu::drawRoverSelection() const {
         const MenuRect frame = roverRow(width, height, playerCount, row).frame;
         setPreviewView(frame.x, frame.y, frame.width, frame.height);
         if (!confirmed[player]) glRotatef(angle, 0, 0, 1);
-        glScalef(12, 12, 12);
-        if (previewRovers[player]) previewRovers[player]->draw();
+        if (!previewRovers[player]) continue;
+        placePreviewRover(*previewRovers[player]);
+        previewRovers[player]->draw();
     }
 }

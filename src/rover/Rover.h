@@ -103,6 +103,7 @@ public:
     float getLength() const { return length; }
     float getWidth() const { return width; }
     float getHeight() const { return height; }
+    float getWheelRadius() const { return wheelRadius; }
     int32_t getEngineFrequency() const { return engineFrequency; }
     // The surface of every contact joint the rover makes.
     dSurfaceParameters contactSurface() const;

@@ -70,6 +70,10 @@ public:
     float getSize() const { return size; }
     // Height of the collision surface under world (x, y); false where there is none.
     bool groundHeightAt(float x, float y, float& z) const;
+    // World height of the drawn mesh under world (x, y), on the very triangle drawn there;
+    // a point off the map takes the height of the nearest edge. 0 without ground. Cheap
+    // enough for many calls a frame (no physics query).
+    float drawnHeightAt(float x, float y) const;
 
     // Read access for checks and tests.
     int getTilesX() const { return tilesX; }

@@ -49,6 +49,7 @@ void Terrain::makeDrawing() {
         std::fflush(stdout);
         return;
     }
+    buildMipmaps(sandTexture);
     if (shadersOn()) shaderProgram = loadShaderProgram("data/terrain.shader");
     displayList = glGenLists(1);
     glNewList(displayList, GL_COMPILE);
@@ -113,6 +114,28 @@ void Terrain::drawMesh() {
         glCallList(displayList);
     else
         emitMesh();
+}
+
+// Grid cell (column c, row r) is drawn as the triangles (k, k + W, k + 1) and
+// (k + W, k + 1, k + W + 1) with k = r * W + c: the cell splits along the diagonal from its
+// lower left to its upper right corner, and each half is flat.
+float Terrain::drawnHeightAt(float x, float y) const {
+    if (!groundUsable) return 0;
+    const int w = tilesX + 1;
+    const int rows = tilesY + 1;
+    const float gx = std::clamp((x + size / 2) * static_cast<float>(w) / size, 0.0f, static_cast<float>(w - 1));
+    const float gy = std::clamp((size / 2 - y) * static_cast<float>(rows) / size, 0.0f, static_cast<float>(rows - 1));
+    const int c = std::min(static_cast<int>(gx), w - 2);
+    const int r = std::min(static_cast<int>(gy), rows - 2);
+    const float fx = gx - static_cast<float>(c);
+    const float fy = gy - static_cast<float>(r);
+    const size_t k = static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c);
+    const size_t below = k + static_cast<size_t>(w);
+    const float h00 = vertices[k].z, h10 = vertices[k + 1].z;
+    const float h01 = vertices[below].z, h11 = vertices[below + 1].z;
+    const float h = fx + fy <= 1 ? h00 + fx * (h10 - h00) + fy * (h01 - h00)
+                                 : h11 + (1 - fx) * (h01 - h11) + (1 - fy) * (h10 - h11);
+    return h * heightFactor;
 }
 
 // The preview belongs to no match and leaves every light alone.

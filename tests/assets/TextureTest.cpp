@@ -97,6 +97,30 @@ TEST(Textures, TwoLoadsGiveTwoNamesAndTheNewOneStaysBound) {
     }
 }
 
+// The sand and model skins are shrunk on screen: their mipmap chain must exist down to one
+// texel and be filtered between, while loading alone keeps the plain linear filter.
+TEST(Textures, MipmapsAreBuiltOnlyWhenAsked) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    const std::string path = dir.write("m.bmp", solidBmp(8, 4, 9, 8, 7));
+    unsigned int texture = 0;
+    ASSERT_EQ(loadBmpTexture(path.c_str(), texture), 1);
+    buildMipmaps(texture);
+    EXPECT_EQ(boundTexture(), static_cast<GLint>(texture));
+    GLint minFilter = 0, width = 0, height = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    const int levels[][3] = {{1, 4, 2}, {2, 2, 1}, {3, 1, 1}};
+    for (const auto& level : levels) {
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level[0], GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level[0], GL_TEXTURE_HEIGHT, &height);
+        EXPECT_EQ(width, level[1]) << "level " << level[0];
+        EXPECT_EQ(height, level[2]) << "level " << level[0];
+    }
+    glDeleteTextures(1, &texture);
+    buildMipmaps(0);  // no texture: nothing happens
+}
+
 // Rows of the fixture, top first; width 3 so that every stored row carries padding.
 const std::vector<Bytes> kRows = {
     {10, 11, 12, 13, 14, 15, 16, 17, 18},

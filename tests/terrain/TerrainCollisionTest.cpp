@@ -76,6 +76,43 @@ TEST_F(TerrainCollisionTest, ShippedMapsCollideWhereTheyAreDrawn) {
     }
 }
 
+// Ground marks stand on drawnHeightAt: it must find the very triangle drawn under a point
+// (a cell split along the other diagonal is off by up to half a cell's bend), and off the
+// map it holds the edge's height.
+TEST_F(TerrainCollisionTest, DrawnHeightLookUpFollowsTheDrawnTriangles) {
+    std::mt19937 random(5);
+    std::vector<float> h(16 * 16);
+    for (float& v : h) v = float(random() % 9) * 0.5f;
+    mapfiles::Level layout;
+    layout.size = 30;
+    layout.hightfactor = 0.4f;
+    layout.tilesX = layout.tilesY = 15;
+    terrain = load(mapfiles::write(dir, layout, [&](int c, int r) { return h[size_t(r * 16 + c)]; }));
+    const auto triangles = drawnTriangles(*terrain);
+    const float size = terrain->getSize();
+    const float d = size / 16;
+    std::uniform_real_distribution<float> along(0.001f, 0.999f);
+    for (int i = 0; i < 2000; ++i) {
+        const float x = -size / 2 + along(random) * (size - d);
+        const float y = size / 2 - along(random) * (size - d);
+        const auto drawn = drawnHeight(triangles, x, y);
+        ASSERT_TRUE(drawn.has_value()) << x << ", " << y;
+        ASSERT_NEAR(terrain->drawnHeightAt(x, y), *drawn, 2e-3f) << "at world " << x << ", " << y;
+    }
+    struct OffMap {
+        float x, y, edgeX, edgeY;
+    } off[] = {
+        {-size, 3, -size / 2, 3},                          // west
+        {size, 3, size / 2 - d, 3},                        // east: the last drawn column
+        {2, size, 2, size / 2},                            // north
+        {2, -size, 2, -size / 2 + d},                      // south: the last drawn row
+        {size, -size, size / 2 - d, -size / 2 + d},        // south-east corner
+    };
+    for (const OffMap& o : off)
+        EXPECT_FLOAT_EQ(terrain->drawnHeightAt(o.x, o.y), terrain->drawnHeightAt(o.edgeX, o.edgeY))
+            << o.x << ", " << o.y;
+}
+
 // The strip along the east edge rises to the west column, the one along the south edge to
 // the north row: node N is node 0.
 TEST_F(TerrainCollisionTest, TheUndrawnEdgeStripsWrapToTheOppositeEdge) {

@@ -158,15 +158,55 @@ void scale(Samples& s, float gain) {
     for (float& v : s) v *= gain;
 }
 
-void softLimit(Samples& s, float ceiling) {
-    const float knee = 0.6f;
-    const float room = ceiling - knee;
-    for (float& v : s) {
-        const float a = std::fabs(v);
-        if (a <= knee) continue;
-        const float shaped = knee + room * std::tanh((a - knee) / room);
-        v = v < 0.0f ? -shaped : shaped;
+namespace {
+
+// `need` holds, per frame, the largest gain that keeps the frame under the ceiling; on return
+// it holds the gain to apply. Both passes only ever lower a gain, so no frame ends above its
+// need and the ceiling holds exactly. A loop runs each pass twice round, the first time only
+// to carry the state over its end.
+void smoothGain(std::vector<float>& need, float rate, bool looped) {
+    const size_t n = need.size();
+    if (n == 0) return;
+    const float release = 1.0f - std::exp(-1.0f / (0.08f * rate));
+    const float attack = 1.0f - std::exp(-1.0f / (0.002f * rate));
+    const int rounds = looped ? 2 : 1;
+    float g = 1.0f;
+    for (int r = 0; r < rounds; ++r) {
+        for (size_t i = 0; i < n; ++i) {
+            g = std::min(need[i], g + (1.0f - g) * release);
+            if (r == rounds - 1) need[i] = g;
+        }
     }
+    g = 1.0f;
+    for (int r = 0; r < rounds; ++r) {
+        for (size_t i = n; i-- > 0;) {
+            g = std::min(need[i], g + (1.0f - g) * attack);
+            if (r == rounds - 1) need[i] = g;
+        }
+    }
+}
+
+void limitChannels(const std::vector<Samples*>& channels, float rate, float ceiling, bool looped) {
+    const size_t n = channels.front()->size();
+    std::vector<float> gain(n, 1.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float peak = 0.0f;
+        for (const Samples* c : channels) peak = std::max(peak, std::fabs((*c)[i]));
+        if (peak > ceiling) gain[i] = ceiling / peak;
+    }
+    smoothGain(gain, rate, looped);
+    for (Samples* c : channels)
+        for (size_t i = 0; i < n; ++i) (*c)[i] *= gain[i];
+}
+
+}  // namespace
+
+void limitPeaks(Samples& s, float rate, float ceiling, bool looped) {
+    limitChannels({&s}, rate, ceiling, looped);
+}
+
+void limitPeaks(Stereo& s, float rate, float ceiling, bool looped) {
+    limitChannels({&s.left, &s.right}, rate, ceiling, looped);
 }
 
 Level measure(const Samples& s, float rate) {

@@ -68,8 +68,12 @@ void mixPanned(Stereo& dst, const Samples& src, size_t offset, float gain, float
 
 void removeMean(Samples& s);
 void scale(Samples& s, float gain);
-// Gentle ceiling: untouched below 0.6, approaching `ceiling` smoothly above.
-void softLimit(Samples& s, float ceiling);
+// Peak limiter: lowers the gain around every sample that would pass `ceiling` (falling
+// within about 2 ms before it, recovering over about 80 ms after), so the sound can be made
+// louder without its peaks being bent as a waveshaper would. The channels share one gain
+// (the stereo picture stays); with `looped` the gain wraps around the end like the sound.
+void limitPeaks(Samples& s, float rate, float ceiling, bool looped);
+void limitPeaks(Stereo& s, float rate, float ceiling, bool looped);
 
 // Loudness as the file holds it.
 struct Level {

@@ -161,8 +161,10 @@ bool writeShield(const std::string& dir) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Sand: warm, fine-grained, with wind ripples and a few pebbles; everything repeats every
-// 512 pixels so the tiles meet without a seam.
+// Sand: warm, grained, with wind ripples, pebbles and darker gravel patches; everything
+// repeats every 512 pixels so the tiles meet without a seam. One tile covers about eight
+// units of ground, which a chase view shows at about one pixel per texel: the detail has to
+// be a few texels wide and strong, or the ground reads as a flat blur from the camera.
 
 const int sandSize = 512;
 
@@ -179,32 +181,38 @@ class Sand {
 public:
     Sand() : noise(0x5A2D), warp(0x77A9) {
         Rng rng(0x6A11);
-        for (int i = 0; i < 140; ++i)
-            pebbles.push_back({rng.range(0.0f, 512.0f), rng.range(0.0f, 512.0f), rng.range(0.8f, 2.2f), rng.range(-1.0f, 1.0f)});
+        for (int i = 0; i < 420; ++i)
+            pebbles.push_back({rng.range(0.0f, 512.0f), rng.range(0.0f, 512.0f), rng.range(1.0f, 3.2f), rng.range(-1.0f, 0.6f)});
     }
 
     Rgba at(float x, float y) const {
         float base = noise.fbm(x / 64.0f, y / 64.0f, 8, 5);
-        float light = 1.0f + ripple(x, y) + grain(x, y) + (base - 0.5f) * 0.25f;
+        float gravel = paint::smoothstep(0.52f, 0.68f, warp.fbm(x / 128.0f + 7.0f, y / 128.0f + 2.0f, 4, 4));
+        float light = 1.0f + ripple(x, y) * (1.0f - 0.7f * gravel) + grain(x, y) * (1.0f + 1.5f * gravel) +
+                      (base - 0.5f) * 0.9f - 0.2f * gravel;
         for (const Pebble& p : pebbles) {
             float d = std::hypot(wrappedDistance(x, p.x), wrappedDistance(y, p.y));
-            if (d < p.r + 1.0f) light *= 1.0f + 0.25f * p.shade * paint::clamp01(p.r + 0.5f - d);
+            if (d < p.r + 1.0f) light *= 1.0f + 0.45f * p.shade * paint::clamp01(p.r + 0.5f - d);
         }
-        paint::Color col = paint::mix(hex(0xB4703C), hex(0xE0A565), paint::clamp01(base * 1.2f - 0.1f));
+        paint::Color col = paint::mix(hex(0xC07A42), hex(0xFFD498), paint::clamp01(base * 1.4f - 0.2f));
+        // Bright spots keep their hue: red, the largest channel, stops at full and the others
+        // stay in proportion (clipping each channel alone turns them a pale green-grey).
+        light = std::min(light, 1.0f / col.r);
         return {byte(col.r * light), byte(col.g * light), byte(col.b * light), 255};
     }
 
 private:
-    // Wind ripples: straight waves with a whole number of crests across the tile, bent by noise
-    // and stronger in some places than in others.
+    // Wind ripples: waves with a whole number of crests across the tile, bent by noise and
+    // stronger in some places than in others; the steep lee side of each crest lies in shade.
     float ripple(float x, float y) const {
         float bend = warp.fbm(x / 128.0f, y / 128.0f, 4, 3);
-        float phase = 6.2831853f * (3.0f * x + 17.0f * y) / 512.0f + bend * 9.0f;
-        float strength = paint::smoothstep(0.35f, 0.7f, warp.fbm(x / 64.0f + 3.0f, y / 64.0f, 8, 2));
-        return (std::sin(phase) + 0.35f * std::sin(2.0f * phase)) * 0.055f * strength;
+        float phase = 6.2831853f * (6.0f * x + 29.0f * y) / 512.0f + bend * 9.0f;
+        float strength = 0.35f + 0.65f * paint::smoothstep(0.3f, 0.65f, warp.fbm(x / 64.0f + 3.0f, y / 64.0f, 8, 2));
+        float wave = std::sin(phase) + 0.45f * std::sin(2.0f * phase);
+        return wave * 0.17f * strength;
     }
     float grain(float x, float y) const {
-        return (noise.at(x * 0.5f, y * 0.5f, 256) - 0.5f) * 0.07f + (noise.at(x, y, 512) - 0.5f) * 0.06f;
+        return (noise.at(x * 0.5f, y * 0.5f, 256) - 0.5f) * 0.2f + (noise.at(x, y, 512) - 0.5f) * 0.18f;
     }
     static uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(paint::clamp01(v) * 255.0f)); }
 

@@ -1,7 +1,9 @@
 // The terrain shader: the second pass over the sand, which multiplies the textured first
 // pass (an output of 1 keeps the picture, less darkens it). It makes the night: a dim base
-// with relief from the low sun (light 0), a gentle tint by height, and the players'
-// headlights (lights 1 to 4) as bright cones on the sand.
+// with relief from a sun over the map, hollows darker than crests, steep faces darker and
+// greyer than the sand around them (rock), and the players' headlights (lights 1 to 4) as
+// bright cones on the sand. The relief has to carry the landform on its own: the fixed
+// lights light every slope almost alike.
 //
 // Rules the text must keep: the file is an option file whose two sources are multi-line
 // texts, and a source line ending in a closing bracket would end its text early, so no line
@@ -46,13 +48,23 @@ const std::string kVertexShader = std::string(R"(#version 110
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying float groundHeight;
+varying float steepness;
+varying float sunlight;
 varying vec3 laterLights;
+
+// The shading sun stands fixed over the map, in the north-west; the normal is the mesh's own
+// (y up, in height-file units, so slopes come out steeper than they stand), and the sun sees
+// it tilted twice as far again, so that the gentle dunes read as clearly as the cliffs.
+const vec3 shadingSun = vec3(-0.45, 0.75, -0.48);
 )") + kHeadlight + R"(
 void main()
 {
     eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
     eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
     groundHeight = gl_Vertex.y * 0.25;
+    vec3 up = normalize(gl_Normal);
+    steepness = 1.0 - up.y;
+    sunlight = dot(normalize(up * vec3(2.0, 1.0, 2.0)), normalize(shadingSun));
     laterLights = headlight(gl_LightSource[3], eyePosition, eyeNormal);
     laterLights += headlight(gl_LightSource[4], eyePosition, eyeNormal);
     gl_Position = ftransform();
@@ -64,18 +76,21 @@ const std::string kFragmentShader = std::string(R"(#version 110
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying float groundHeight;
+varying float steepness;
+varying float sunlight;
 varying vec3 laterLights;
 
-const vec3 hollowTint = vec3(0.66, 0.61, 0.58);
-const vec3 crestTint = vec3(0.86, 0.84, 0.84);
+const vec3 hollowTint = vec3(0.70, 0.65, 0.62);
+const vec3 crestTint = vec3(1.0, 0.98, 0.97);
+const vec3 rockTint = vec3(0.62, 0.64, 0.70);
 )") + kHeadlight + R"(
 void main()
 {
     vec3 normal = normalize(eyeNormal);
-    vec3 sun = normalize(gl_LightSource[0].position.xyz);
-    float relief = clamp(0.74 + 0.55 * dot(normal, sun), 0.45, 1.0);
+    float relief = clamp(0.1 + 1.25 * sunlight, 0.3, 1.0);
     float t = smoothstep(-1.5, 3.5, groundHeight);
-    vec3 night = mix(hollowTint, crestTint, t) * relief;
+    vec3 rock = mix(vec3(1.0), rockTint, smoothstep(0.12, 0.4, steepness));
+    vec3 night = mix(hollowTint, crestTint, t) * rock * relief;
     vec3 lit = headlight(gl_LightSource[1], eyePosition, normal);
     lit += headlight(gl_LightSource[2], eyePosition, normal);
     lit += laterLights;
