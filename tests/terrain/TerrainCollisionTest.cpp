@@ -83,11 +83,12 @@ TEST_F(TerrainCollisionTest, DrawnHeightLookUpFollowsTheDrawnTriangles) {
     std::mt19937 random(5);
     std::vector<float> h(16 * 16);
     for (float& v : h) v = float(random() % 9) * 0.5f;
-    mapfiles::Level layout;
+    testsupport::LevelSpec layout;
     layout.size = 30;
     layout.hightfactor = 0.4f;
     layout.tilesX = layout.tilesY = 15;
-    terrain = load(mapfiles::write(dir, layout, [&](int c, int r) { return h[size_t(r * 16 + c)]; }));
+    terrain = load(testsupport::writeLevel(dir, "level.opt", layout, "height.txt",
+                                           [&](int c, int r) { return h[size_t(r * 16 + c)]; }));
     const auto triangles = drawnTriangles(*terrain);
     const float size = terrain->getSize();
     const float d = size / 16;
