@@ -28,6 +28,8 @@ work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$out"
 export ROVER_RUMBLE_NO_DIALOGS=1 ALSOFT_DRIVERS=null ROVER_RUMBLE_TIMING=1
+# The matches it plays write replays; they belong to the scratch folder, not to the user's.
+export XDG_DATA_HOME=$work/share
 pid=
 window=
 
