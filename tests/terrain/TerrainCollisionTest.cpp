@@ -25,6 +25,19 @@ protected:
         ASSERT_NE(terrain->getGeom(), nullptr);
     }
 
+    // A 15 x 15 tile map of random heights, so every cell is a bent quad.
+    std::string bumpyLevel(unsigned seed) {
+        std::mt19937 random(seed);
+        std::vector<float> h(16 * 16);
+        for (float& v : h) v = float(random() % 9) * 0.5f;
+        testsupport::LevelSpec layout;
+        layout.size = 30;
+        layout.hightfactor = 0.4f;
+        layout.tilesX = layout.tilesY = 15;
+        return testsupport::writeLevel(dir, "level.opt", layout, "height.txt",
+                                       [&](int c, int r) { return h[size_t(r * 16 + c)]; });
+    }
+
     // Compares collision and drawn heights at many points of the drawn area.
     void expectCollisionOnDrawing(int samples) {
         const auto triangles = drawnTriangles(*terrain);
@@ -52,14 +65,7 @@ protected:
 // Random heights make every cell a bent quad: a field split along the other diagonal, a
 // turned axis or a node off by one cannot match the drawing.
 TEST_F(TerrainCollisionTest, CollisionSurfaceLiesOnTheDrawnSurface) {
-    std::mt19937 random(3);
-    std::vector<float> h(16 * 16);
-    for (float& v : h) v = float(random() % 9) * 0.5f;
-    testsupport::LevelSpec layout;
-    layout.size = 30;
-    layout.hightfactor = 0.4f;
-    layout.tilesX = layout.tilesY = 15;
-    build(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [&](int c, int r) { return h[size_t(r * 16 + c)]; }));
+    build(bumpyLevel(3));
     expectCollisionOnDrawing(2000);
 }
 
@@ -81,14 +87,7 @@ TEST_F(TerrainCollisionTest, ShippedMapsCollideWhereTheyAreDrawn) {
 // map it holds the edge's height.
 TEST_F(TerrainCollisionTest, DrawnHeightLookUpFollowsTheDrawnTriangles) {
     std::mt19937 random(5);
-    std::vector<float> h(16 * 16);
-    for (float& v : h) v = float(random() % 9) * 0.5f;
-    testsupport::LevelSpec layout;
-    layout.size = 30;
-    layout.hightfactor = 0.4f;
-    layout.tilesX = layout.tilesY = 15;
-    terrain = load(testsupport::writeLevel(dir, "level.opt", layout, "height.txt",
-                                           [&](int c, int r) { return h[size_t(r * 16 + c)]; }));
+    terrain = load(bumpyLevel(5));
     const auto triangles = drawnTriangles(*terrain);
     const float size = terrain->getSize();
     const float d = size / 16;
