@@ -20,11 +20,12 @@ namespace {
 // always shows as a step; it reaches this far out, past the far plane of any view.
 constexpr float kPlainDrop = 1.5f;
 constexpr float kPlainReach = 60.0f;
-// The plain's grid: one vertex at most this far (world) from the next, so the headlights lit
-// per vertex still fall on it. The skirt reaches this far (world) below the plain, so no seam
+// The plain's grid: one vertex at most this far (world) from the next. It is coarse: flat
+// ground needs no more, rovers never stand on it, and every vertex goes through both passes
+// in every view. The skirt reaches this far (world) below the plain, so no seam
 // opens where they meet, and the plain's side pieces overlap its north and south pieces by
 // this much (file units) for the same reason.
-constexpr float kPlainStep = 8.0f;
+constexpr float kPlainStep = 30.0f;
 constexpr float kSkirtOverlap = 0.2f;
 constexpr float kPlainOverlap = 0.5f;
 
