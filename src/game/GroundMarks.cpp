@@ -27,13 +27,12 @@ namespace {
 // The menu's player-number colours.
 constexpr float kPlayerColours[4][3] = {
     {0.12f, 0.66f, 1.00f}, {1.00f, 0.42f, 0.10f}, {0.25f, 0.81f, 0.23f}, {0.88f, 0.25f, 0.78f}};
-// The ring lies this far outside the rover's longer half side, this wide, this opaque; the
-// ground inside it takes a faint wash of the same colour.
+// The ring lies this far outside the rover's longer half side, this wide, this opaque, with
+// soft edges this wide.
 constexpr float kRingMargin = 0.4f;
 constexpr float kRingHalfWidth = 0.11f;
 constexpr float kRingFeather = 0.09f;
 constexpr float kRingAlpha = 0.9f;
-constexpr float kRingWashAlpha = 0.18f;
 // Shadows: darkness at the centre of a resting body's shadow, how fast it fades and spreads
 // as the body rises, and how far it slides away from the sun per unit of height.
 constexpr float kShadowDarkness = 0.55f;
@@ -51,34 +50,49 @@ constexpr float kItemShadowRadius = 0.55f;
 constexpr float kItemRestHeight = 0.45f;
 // Marks float this far over the drawn ground.
 constexpr float kLift = 0.04f;
-constexpr int kSegments = 16;
+// Segments round a mark: a 12-gon strays 3% from the circle, about 2 pixels at the chase
+// camera's distance.
+constexpr int kSegments = 12;
 constexpr int kMostStops = 8;
 
 // --------------------------------------------------------------------------------------------
 
 // The marks of one frame, built once and drawn in every view: the same ground lies under
-// every camera. Each band between two stops is one triangle strip. The buffers keep their
+// every camera. All bands of a batch are one triangle strip, stitched with a repeated vertex
+// at each end (the triangles in between have no area): a software rasteriser pays a set-up
+// for every draw, and one draw a batch costs a fraction of one a band. The buffers keep their
 // room from frame to frame, so a frame allocates nothing once the match has settled.
 struct Batch {
     std::vector<GLfloat> xyz;
     std::vector<GLfloat> rgba;
-    std::vector<GLint> first;
-    std::vector<GLsizei> count;
+    bool stitching = false;
     void clear() {
         xyz.clear();
         rgba.clear();
-        first.clear();
-        count.clear();
+        stitching = false;
+    }
+    // Bands are added with an even number of vertices, so every band keeps its facing.
+    void beginBand() {
+        if (xyz.empty()) return;
+        const size_t n = xyz.size() / 3;
+        const GLfloat p[3] = {xyz[3 * n - 3], xyz[3 * n - 2], xyz[3 * n - 1]};
+        const GLfloat c[4] = {rgba[4 * n - 4], rgba[4 * n - 3], rgba[4 * n - 2], rgba[4 * n - 1]};
+        xyz.insert(xyz.end(), p, p + 3);
+        rgba.insert(rgba.end(), c, c + 4);
+        stitching = true;
     }
     void add(float x, float y, float z, const float* colour) {
-        xyz.insert(xyz.end(), {x, y, z});
-        rgba.insert(rgba.end(), colour, colour + 4);
+        for (int copies = stitching ? 2 : 1; copies > 0; --copies) {
+            xyz.insert(xyz.end(), {x, y, z});
+            rgba.insert(rgba.end(), colour, colour + 4);
+        }
+        stitching = false;
     }
     void draw() const {
-        if (first.empty()) return;
+        if (xyz.empty()) return;
         glVertexPointer(3, GL_FLOAT, 0, xyz.data());
         glColorPointer(4, GL_FLOAT, 0, rgba.data());
-        glMultiDrawArrays(GL_TRIANGLE_STRIP, first.data(), count.data(), static_cast<GLsizei>(first.size()));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(xyz.size() / 3));
     }
 };
 
@@ -116,13 +130,12 @@ void playerRing(const Terrain& terrain, const Rover& rover, int number) {
     const float* c = playerColour(number);
     const float r = std::max(rover.getLength(), rover.getWidth()) / 2 + kRingMargin;
     const float inner = r - kRingHalfWidth, outer = r + kRingHalfWidth;
-    const Stop stops[] = {{0, {c[0], c[1], c[2], kRingWashAlpha}},
-                          {inner - kRingFeather, {c[0], c[1], c[2], kRingWashAlpha}},
+    const Stop stops[] = {{inner - kRingFeather, {c[0], c[1], c[2], 0}},
                           {inner, {c[0], c[1], c[2], kRingAlpha}},
                           {outer, {c[0], c[1], c[2], kRingAlpha}},
                           {outer + kRingFeather, {c[0], c[1], c[2], 0}}};
     const Vec3 p = rover.getPosition();
-    drawMark(terrain, p.x, p.y, stops, 5);
+    drawMark(terrain, p.x, p.y, stops, 4);
 }
 
 // Drawn adding light, so it brightens whatever sand lies under it.
@@ -164,8 +177,7 @@ void drawMark(const Terrain& terrain, float x, float y, const Stop* stops, int c
     for (int s = 0; s + 1 < count; ++s) {
         const Stop& in = stops[s];
         const Stop& out = stops[s + 1];
-        batch.first.push_back(static_cast<GLint>(batch.xyz.size() / 3));
-        batch.count.push_back(2 * (kSegments + 1));
+        batch.beginBand();
         for (int i = 0; i <= kSegments; ++i) {
             batch.add(x + out.radius * table.cosine[i], y + out.radius * table.sine[i], heights[s + 1][i], out.rgba);
             batch.add(x + in.radius * table.cosine[i], y + in.radius * table.sine[i], heights[s][i], in.rgba);
@@ -211,7 +223,7 @@ void prepareGroundMarks(const Game& game, int32_t timeMs) {
 
 // The terrain drew just before, smooth-shaded: the marks' colours blend across each band.
 void drawGroundMarks() {
-    if (blended.first.empty() && added.first.empty()) return;
+    if (blended.xyz.empty() && added.xyz.empty()) return;
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glDisable(GL_LIGHTING);

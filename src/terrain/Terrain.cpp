@@ -163,6 +163,7 @@ bool Terrain::gridFitsCollision() const {
 
 void Terrain::releaseGl() {
     if (displayList) glDeleteLists(displayList, 1);
+    if (edgeList) glDeleteLists(edgeList, 1);
     if (sandTexture) glDeleteTextures(1, &sandTexture);
     if (shaderProgram && glDeleteObjectARB) {
         // The loader leaves both shaders attached; they go with the program.
@@ -173,6 +174,7 @@ void Terrain::releaseGl() {
         for (GLsizei i = 0; i < count; ++i) glDeleteObjectARB(attached[i]);
     }
     displayList = 0;
+    edgeList = 0;
     sandTexture = 0;
     shaderProgram = 0;
 }

@@ -59,6 +59,9 @@ public:
 
     void draw();
     void emitMesh();
+    // The ground beyond the map's edge (TerrainEdge.cpp): a skirt down from every edge vertex
+    // and a low plain around the map. Drawn with the mesh, in a match only.
+    void emitEdge();
     void setUseDisplayList(int flag) { useDisplayList = flag; }
 
     dSpaceID getSpace() const { return space; }
@@ -83,6 +86,7 @@ public:
     const std::vector<Vec3>& getVertices() const { return vertices; }
     const std::vector<Vec3>& getNormals() const { return normals; }
     GLuint getDisplayList() const { return displayList; }
+    GLuint getEdgeList() const { return edgeList; }
     GLuint getSandTexture() const { return sandTexture; }
     GLhandleARB getShaderProgram() const { return shaderProgram; }
 
@@ -96,6 +100,7 @@ public:
 
 private:
     GLuint displayList = 0;
+    GLuint edgeList = 0;
     Game* game = nullptr;
     RenderSettings* renderSettings = nullptr;
     dSpaceID space = nullptr;

@@ -2,6 +2,7 @@
 // display list. It is drawn textured with the players' headlights off and, with shaders on,
 // once more through the terrain shader with the lights on, blended so that the second pass
 // multiplies the first. The two triangles that join row pairs face downwards and are culled.
+// In a match the ground beyond the edge (its own list) goes through both passes with it.
 #include "terrain/Terrain.h"
 
 #include "app/ConsoleTexts.h"
@@ -55,6 +56,12 @@ void Terrain::makeDrawing() {
     glNewList(displayList, GL_COMPILE);
     emitMesh();
     glEndList();
+    if (inMatch) {
+        edgeList = glGenLists(1);
+        glNewList(edgeList, GL_COMPILE);
+        emitEdge();
+        glEndList();
+    }
     timingPieceDone("terrain list");
 }
 
@@ -110,10 +117,13 @@ void Terrain::drawSurface() {
 }
 
 void Terrain::drawMesh() {
-    if (useDisplayList)
+    if (useDisplayList) {
         glCallList(displayList);
-    else
-        emitMesh();
+        if (edgeList) glCallList(edgeList);
+        return;
+    }
+    emitMesh();
+    if (inMatch) emitEdge();
 }
 
 // Grid cell (column c, row r) is drawn as the triangles (k, k + W, k + 1) and

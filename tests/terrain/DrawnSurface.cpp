@@ -18,9 +18,22 @@ Vec3 toWorld(const GLfloat* window, float half) {
 }  // namespace
 
 std::vector<DrawnTriangle> drawnTriangles(Terrain& terrain, bool throughDisplayList) {
-    const float half = terrain.getSize() / 2 + 1;
     const size_t cells = size_t(terrain.getTilesX() + 1) * size_t(terrain.getTilesY() + 1);
-    std::vector<GLfloat> buffer(cells * 2 * 11 + 64);
+    return capturedTriangles(terrain.getSize() / 2 + 1, cells * 2 * 11 + 64, [&] {
+        if (throughDisplayList)
+            glCallList(terrain.getDisplayList());
+        else
+            terrain.emitMesh();
+    });
+}
+
+std::vector<DrawnTriangle> drawnEdgeTriangles(Terrain& terrain, float half) {
+    const size_t edge = 2 * size_t(terrain.getTilesX() + terrain.getTilesY() + 2);
+    return capturedTriangles(half, (edge * 4 + 4096) * 2 * 11, [&] { terrain.emitEdge(); });
+}
+
+std::vector<DrawnTriangle> capturedTriangles(float half, size_t room, const std::function<void()>& draw) {
+    std::vector<GLfloat> buffer(room);
     glViewport(0, 0, GLsizei(kViewport), GLsizei(kViewport));
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -34,10 +47,7 @@ std::vector<DrawnTriangle> drawnTriangles(Terrain& terrain, bool throughDisplayL
     glFrontFace(GL_CCW);
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    if (throughDisplayList)
-        glCallList(terrain.getDisplayList());
-    else
-        terrain.emitMesh();
+    draw();
     const GLint used = glRenderMode(GL_RENDER);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -48,9 +58,11 @@ std::vector<DrawnTriangle> drawnTriangles(Terrain& terrain, bool throughDisplayL
     for (GLint i = 0; i + 1 < used;) {
         if (GLint(buffer[size_t(i)]) != GL_POLYGON_TOKEN) break;
         const GLint n = GLint(buffer[size_t(i) + 1]);
-        if (n == 3) {
+        // A polygon of more corners (a quad the driver kept whole) is taken as a fan.
+        for (GLint k = 1; k + 1 < n; ++k) {
             DrawnTriangle t;
-            for (int c = 0; c < 3; ++c) t.corner[c] = toWorld(&buffer[size_t(i + 2 + 3 * c)], half);
+            const GLint corners[3] = {0, k, k + 1};
+            for (int c = 0; c < 3; ++c) t.corner[c] = toWorld(&buffer[size_t(i + 2 + 3 * corners[c])], half);
             triangles.push_back(t);
         }
         i += 2 + 3 * n;

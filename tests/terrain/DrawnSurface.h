@@ -5,6 +5,7 @@
 
 #include "terrain/Terrain.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,10 @@ struct DrawnTriangle {
 };
 
 std::vector<DrawnTriangle> drawnTriangles(Terrain& terrain, bool throughDisplayList = false);
+// The ground beyond the map's edge, seen from above over a square of +-half world units.
+std::vector<DrawnTriangle> drawnEdgeTriangles(Terrain& terrain, float half);
+// Whatever `draw` sends, seen from above over +-half; `room` floats of feedback.
+std::vector<DrawnTriangle> capturedTriangles(float half, size_t room, const std::function<void()>& draw);
 
 // Height of the drawn surface above world (x, y), if a triangle covers that point.
 std::optional<float> drawnHeight(const std::vector<DrawnTriangle>& triangles, float x, float y);

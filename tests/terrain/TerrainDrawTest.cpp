@@ -1,5 +1,6 @@
 // The terrain's picture: display lists on and off give the same pixels, with shaders on
 // and off; the GL state the drawing leaves; the preview leaves the players' lights alone.
+#include "DrawnSurface.h"
 #include "TerrainTestSupport.h"
 
 #include <GL/glu.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -106,6 +108,44 @@ TEST_F(TerrainDrawTest, WithoutSandTheTerrainHasNoListAndSaysSo) {
     EXPECT_EQ(terrain->getDisplayList(), 0u);
     EXPECT_EQ(terrain->getShaderProgram(), 0u);
     picture(*terrain);
+}
+
+// Beyond the edge a match view shows a plain, one step below the lowest edge vertex, all
+// the way out and round the corners: a hole there is the black void again, and a plain
+// above an edge vertex would hide the map's rim. The menu's preview turns the map alone.
+TEST_F(TerrainDrawTest, BeyondTheEdgeAPlainLiesOneStepBelowTheLowestEdgeVertex) {
+    std::mt19937 random(11);
+    std::vector<float> h(16 * 16);
+    for (float& v : h) v = 2 + float(random() % 9) * 0.5f;
+    testsupport::LevelSpec layout;
+    layout.size = 30;
+    layout.hightfactor = 0.4f;
+    layout.tilesX = layout.tilesY = 15;
+    auto terrain = load(testsupport::writeLevel(dir, "level.opt", layout, "height.txt",
+                                                [&](int c, int r) { return h[size_t(r * 16 + c)]; }));
+    EXPECT_EQ(terrain->getEdgeList(), 0u) << "the preview has no ground beyond its edge";
+    float lowest = 1e9f;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            if (r == 0 || r == 15 || c == 0 || c == 15) lowest = std::min(lowest, h[size_t(r * 16 + c)] * 0.4f);
+    const auto triangles = drawnEdgeTriangles(*terrain, 15 + 50);
+    const float west = -15, east = 15 - 30.0f / 16, north = 15, south = -15 + 30.0f / 16;
+    struct Case {
+        const char* where;
+        float x, y;
+    } cases[] = {
+        {"west, at the edge", west - 0.05f, 3},  {"west, far", west - 40, -7},
+        {"east, at the edge", east + 0.05f, -2}, {"east, far", east + 45, 9},
+        {"north, at the edge", 1, north + 0.05f}, {"north, far", -4, north + 40},
+        {"south, at the edge", 6, south - 0.05f}, {"south, far", 0.3f, south - 45},
+        {"north-west corner", west - 20, north + 30}, {"south-east corner", east + 1, south - 1},
+        {"north-east corner", east + 0.05f, north + 0.05f}, {"south-west corner", west - 44, south - 44},
+    };
+    for (const Case& c : cases) {
+        const auto drawn = drawnHeight(triangles, c.x, c.y);
+        ASSERT_TRUE(drawn.has_value()) << c.where;
+        EXPECT_NEAR(*drawn, lowest - 1.5f, 1e-2f) << c.where;
+    }
 }
 
 }  // namespace

@@ -42,59 +42,53 @@ vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
 // Players 3 and 4 (matches of more than two) get their cones lit per vertex: the sand's grid
 // is fine against a cone 16 units long, and the two lights per pixel that every view of a
 // two-player match would pay for nothing are a fifth of a frame on a software rasteriser.
+// The night is lit per vertex too, for the same reason.
 const std::string kVertexShader = std::string(R"(#version 110
-// Eye-space position and normal for the lighting; the height is the vertex's height-file
-// value, which the mesh passes as its y coordinate.
+// Eye-space position and normal for the headlights of players 1 and 2, lit per pixel. The
+// rest is lit per vertex and handed on as one colour: the night (relief, hollows and crests,
+// rock) and the cones of players 3 and 4. The height is the vertex's height-file value,
+// which the mesh passes as its y coordinate.
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
-varying float groundHeight;
-varying float steepness;
-varying float sunlight;
-varying vec3 laterLights;
+varying vec3 vertexLight;
 
 // The shading sun stands fixed over the map, in the north-west; the normal is the mesh's own
 // (y up, in height-file units, so slopes come out steeper than they stand), and the sun sees
 // it tilted twice as far again, so that the gentle dunes read as clearly as the cliffs.
 const vec3 shadingSun = vec3(-0.45, 0.75, -0.48);
-)") + kHeadlight + R"(
-void main()
-{
-    eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
-    eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
-    groundHeight = gl_Vertex.y * 0.25;
-    vec3 up = normalize(gl_Normal);
-    steepness = 1.0 - up.y;
-    sunlight = dot(normalize(up * vec3(2.0, 1.0, 2.0)), normalize(shadingSun));
-    laterLights = headlight(gl_LightSource[3], eyePosition, eyeNormal);
-    laterLights += headlight(gl_LightSource[4], eyePosition, eyeNormal);
-    gl_Position = ftransform();
-}
-)";
-
-const std::string kFragmentShader = std::string(R"(#version 110
-// Multiplies the sand: 1 keeps it, less darkens it.
-varying vec3 eyePosition;
-varying vec3 eyeNormal;
-varying float groundHeight;
-varying float steepness;
-varying float sunlight;
-varying vec3 laterLights;
-
 const vec3 hollowTint = vec3(0.70, 0.65, 0.62);
 const vec3 crestTint = vec3(1.0, 0.98, 0.97);
 const vec3 rockTint = vec3(0.62, 0.64, 0.70);
 )") + kHeadlight + R"(
 void main()
 {
-    vec3 normal = normalize(eyeNormal);
+    eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
+    eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
+    vec3 up = normalize(gl_Normal);
+    float sunlight = dot(normalize(up * vec3(2.0, 1.0, 2.0)), normalize(shadingSun));
     float relief = clamp(0.1 + 1.25 * sunlight, 0.3, 1.0);
-    float t = smoothstep(-1.5, 3.5, groundHeight);
-    vec3 rock = mix(vec3(1.0), rockTint, smoothstep(0.12, 0.4, steepness));
-    vec3 night = mix(hollowTint, crestTint, t) * rock * relief;
-    vec3 lit = headlight(gl_LightSource[1], eyePosition, normal);
+    float t = smoothstep(-1.5, 3.5, gl_Vertex.y * 0.25);
+    vec3 rock = mix(vec3(1.0), rockTint, smoothstep(0.12, 0.4, 1.0 - up.y));
+    vertexLight = mix(hollowTint, crestTint, t) * rock * relief;
+    vertexLight += headlight(gl_LightSource[3], eyePosition, eyeNormal);
+    vertexLight += headlight(gl_LightSource[4], eyePosition, eyeNormal);
+    gl_Position = ftransform();
+}
+)";
+
+// Few varyings: a software rasteriser sets up each one for every triangle of every view.
+const std::string kFragmentShader = std::string(R"(#version 110
+// Multiplies the sand: 1 keeps it, less darkens it.
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying vec3 vertexLight;
+)") + kHeadlight + R"(
+void main()
+{
+    vec3 normal = normalize(eyeNormal);
+    vec3 lit = vertexLight + headlight(gl_LightSource[1], eyePosition, normal);
     lit += headlight(gl_LightSource[2], eyePosition, normal);
-    lit += laterLights;
-    gl_FragColor = vec4(min(night + lit, vec3(1.0)), 1.0);
+    gl_FragColor = vec4(min(lit, vec3(1.0)), 1.0);
 }
 )";
 
