@@ -121,5 +121,8 @@ void buildMipmaps(unsigned int texture) {
     if (texture == 0 || !glGenerateMipmap) return;
     glBindTexture(GL_TEXTURE_2D, texture);
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Linear within the nearest level, not blended between two: on the software rasteriser
+    // the blend doubled the texture reads and cost 5-7 ms a frame, and the sand shows no
+    // seam where the level changes.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
 }

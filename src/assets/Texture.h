@@ -16,7 +16,7 @@ int loadTgaTexture(const char* path, unsigned int& texture);
 int loadBmpTexture(const char* path, unsigned int& texture);
 
 // For textures that are drawn shrunk (the sand far off and in the menu's preview, model
-// skins): builds the texture's mipmaps from its level 0 and filters between them, so the
+// skins): builds the texture's mipmaps from its level 0 and samples the nearest one, so the
 // picture does not shimmer as it moves. Leaves the texture bound. Where the OpenGL
 // implementation cannot build mipmaps, the texture keeps its linear filter.
 void buildMipmaps(unsigned int texture);

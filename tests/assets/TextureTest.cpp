@@ -98,7 +98,8 @@ TEST(Textures, TwoLoadsGiveTwoNamesAndTheNewOneStaysBound) {
 }
 
 // The sand and model skins are shrunk on screen: their mipmap chain must exist down to one
-// texel and be filtered between, while loading alone keeps the plain linear filter.
+// texel and be sampled (the nearest level, linearly), while loading alone keeps the plain
+// linear filter.
 TEST(Textures, MipmapsAreBuiltOnlyWhenAsked) {
     REQUIRE_GL();
     testsupport::TempDir dir;
@@ -109,7 +110,7 @@ TEST(Textures, MipmapsAreBuiltOnlyWhenAsked) {
     EXPECT_EQ(boundTexture(), static_cast<GLint>(texture));
     GLint minFilter = 0, width = 0, height = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_NEAREST);
     const int levels[][3] = {{1, 4, 2}, {2, 2, 1}, {3, 1, 1}};
     for (const auto& level : levels) {
         glGetTexLevelParameteriv(GL_TEXTURE_2D, level[0], GL_TEXTURE_WIDTH, &width);
