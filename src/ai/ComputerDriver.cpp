@@ -101,6 +101,7 @@ void ComputerDriver::think() {
 
     bool wanted[ControlCount] = {};
     drive(wanted);
+    if (wanted[Forward] && self.speed > kMineCreep && mineClose()) wanted[Forward] = false;
     useItem(wanted);
     apply(wanted);
     ++now;
@@ -116,6 +117,7 @@ void ComputerDriver::look() {
     self.heading = std::atan2(self.forwardY, self.forwardX);
     self.up = static_cast<float>(R[10]);
     self.roll = static_cast<float>(R[9]);
+    self.nose = static_cast<float>(R[8]);
     self.velocityX = static_cast<float>(v[0]);
     self.velocityY = static_cast<float>(v[1]);
     self.speed = self.velocityX * self.forwardX + self.velocityY * self.forwardY;
@@ -472,6 +474,7 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
         return;
     }
     if (aim == Aim::Lying) plan();
+    if (dodging(wanted)) return;
     if (backingOut(wanted)) return;
     const Vec3 toward = wayPoint();
     steerPoint = toward;
@@ -493,6 +496,14 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
         return;
     }
     reversing = false;
+    if (mineJustAhead()) {
+        backOutUntil = now + kBackOutSteps / 2;
+        backOutTurn = error > 0 ? 1 : -1;
+        backOutForwards = false;
+        nextPathSearch = now;
+        backingOut(wanted);
+        return;
+    }
 
     bool found = false;
     const float heading = safeHeading(desired, found);
@@ -535,7 +546,7 @@ bool ComputerDriver::arcClear(bool left) const {
     for (int k = 1; k <= kArcProbes; ++k) {
         const float a = self.heading + side * kPi * static_cast<float>(k) / kArcProbes;
         const Vec3 at{cx + side * std::sin(a) * kTurnRadius, cy - side * std::cos(a) * kTurnRadius, 0};
-        if (!ground.isOnMap(at.x, at.y, kEdgeMargin) || mineNear(at, kHazardWidth)) return false;
+        if (!ground.isOnMap(at.x, at.y, kEdgeMargin) || mineNear(at, kArcMineClearance)) return false;
     }
     return true;
 }
@@ -548,11 +559,16 @@ bool ComputerDriver::keepUpright(bool wanted[ControlCount]) const {
 }
 
 // Backwards the steering turns the nose the other way; a blocked way back becomes a turn
-// forwards instead.
+// forwards instead, unless a mine lies close ahead: then the rover waits on its brake for the
+// backing out to end and the way to be searched round the mine.
 bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
     if (now >= backOutUntil) return false;
     const bool backwards = !backOutForwards && headingClear(self.heading + kPi, kMinLookAhead) &&
                            climbable(self.heading + kPi, kMinLookAhead);
+    if (!backwards && mineClose()) {
+        wanted[Brake] = true;
+        return true;
+    }
     wanted[backwards ? Backward : Forward] = true;
     if (backOutTurn < 0) wanted[backwards ? Left : Right] = true;
     if (backOutTurn > 0) wanted[backwards ? Right : Left] = true;
@@ -560,6 +576,62 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
         maybeJump(true, wanted);
         jumpOut = false;
     }
+    return true;
+}
+
+// The ball on the course that passes closest, within kDodgeMiss in under kThreatSeconds:
+// away is the heading out of its line (from where it will pass nearest, or square to its
+// course when it comes straight at the rover).
+bool ComputerDriver::ballComing(float& away) const {
+    float closest = kDodgeMiss;
+    bool coming = false;
+    for (int i = 0; i < hazardCount; ++i) {
+        const Hazard& h = hazards[i];
+        if (h.kind == MineKind) continue;
+        const float rx = h.at.x - self.position.x;
+        const float ry = h.at.y - self.position.y;
+        if (std::hypot(rx, ry) > kThreatRange) continue;
+        const float vx = h.velocityX - self.velocityX;
+        const float vy = h.velocityY - self.velocityY;
+        const float vv = vx * vx + vy * vy;
+        if (vv < 1e-4f) continue;
+        const float t = -(rx * vx + ry * vy) / vv;
+        if (t <= 0 || t > kThreatSeconds) continue;
+        const float cx = rx + vx * t;
+        const float cy = ry + vy * t;
+        const float miss = std::hypot(cx, cy);
+        if (miss >= closest) continue;
+        closest = miss;
+        coming = true;
+        if (miss > 0.3f) {
+            away = std::atan2(-cy, -cx);
+        } else {
+            // Head on: square to its course, on the side the nose already points to.
+            const float square = std::atan2(vy, vx) + kPi / 2;
+            away = std::cos(wrap(square - self.heading)) >= 0 ? square : square + kPi;
+        }
+    }
+    return coming;
+}
+
+// Out of an incoming ball's line along the rover's own axis, forwards or backwards, steering
+// so that the way it moves turns further out of the line; no dodge under its own shield, or
+// when neither way along the axis is drivable ground.
+bool ComputerDriver::dodging(bool wanted[ControlCount]) {
+    float away = 0;
+    if (ramming || !ballComing(away)) {
+        ballSeenAt = -1;
+        return false;
+    }
+    if (ballSeenAt < 0) ballSeenAt = now;
+    if (now - ballSeenAt < tuning.reactionSteps) return false;
+    bool forwards = std::cos(wrap(away - self.heading)) >= 0;
+    if (!groundClear(forwards ? self.heading : self.heading + kPi, kDodgeLook)) {
+        forwards = !forwards;
+        if (!groundClear(forwards ? self.heading : self.heading + kPi, kDodgeLook)) return false;
+    }
+    wanted[forwards ? Forward : Backward] = true;
+    steerTowards(forwards ? away : away + kPi, !forwards, wanted);
     return true;
 }
 
@@ -657,7 +729,8 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
         return along > -kCorridorBehind && along < within && std::fabs(dx * hy - dy * hx) < halfWidth;
     };
     for (int i = 0; i < hazardCount; ++i)
-        if (inCorridor(hazards[i].at, range, kHazardWidth)) return true;
+        if (inCorridor(hazards[i].at, range, hazards[i].kind == MineKind ? kMineCorridorWidth : kHazardWidth))
+            return true;
     for (int i = 0; i < blockerCount; ++i)
         if (inCorridor(blockers[i].at, blockers[i].range, blockers[i].width)) return true;
     return false;
@@ -666,7 +739,9 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
 // Braking into a sharp turn at speed (the front wheels lock, the rear ones swing round), or
 // short of a mine too close to steer round.
 void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
-    const bool occasion = (std::fabs(error) > kSharpTurn && self.speed > kAtSpeed) || mineJustAhead();
+    // Short of a mine every level brakes: rolling on would cost two points.
+    if (mineJustAhead()) brakeUntil = std::max(brakeUntil, now + kBrakeSteps);
+    const bool occasion = std::fabs(error) > kSharpTurn && self.speed > kAtSpeed;
     if (now >= brakeUntil && occasion && now >= brakeDecidedUntil) {
         brakeDecidedUntil = now + kDecisionCooldown;
         if (random.chance(tuning.brakeChance)) brakeUntil = now + kBrakeSteps;
@@ -677,14 +752,24 @@ void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
     }
 }
 
+// A mine ahead of the rover's tail within kMineSlowRange, or beside it.
+bool ComputerDriver::mineClose() const {
+    for (int i = 0; i < hazardCount; ++i) {
+        if (hazards[i].kind != MineKind) continue;
+        const float dx = hazards[i].at.x - self.position.x;
+        const float dy = hazards[i].at.y - self.position.y;
+        if (std::hypot(dx, dy) < kMineSlowRange && dx * self.forwardX + dy * self.forwardY > -kCorridorBehind) return true;
+    }
+    return false;
+}
+
 bool ComputerDriver::mineJustAhead() const {
-    if (self.speed < kAtSpeed / 2) return false;
     for (int i = 0; i < hazardCount; ++i) {
         if (hazards[i].kind != MineKind) continue;
         const float dx = hazards[i].at.x - self.position.x;
         const float dy = hazards[i].at.y - self.position.y;
         const float along = dx * self.forwardX + dy * self.forwardY;
-        if (along > 0 && along < kMineBrake && std::fabs(dx * self.forwardY - dy * self.forwardX) < kHazardWidth)
+        if (along > 0 && along < kMineBrake && std::fabs(dx * self.forwardY - dy * self.forwardX) < kMineCorridorWidth)
             return true;
     }
     return false;
@@ -714,10 +799,7 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
         wanted[Action] = momentFor(kind);
     }
     if (now - heldSince > kPatienceSteps && (kind != MineKind || nearEdge())) wanted[Action] = true;
-    // A mine let go at a crawl lands on the rover's own tail; one at its own start point
-    // would wait for the rover to be put back there.
-    if (kind == MineKind && (self.speed < kMineSpeed || held[Left] || held[Right] || nearOwnStart() || nearLyingItem()))
-        wanted[Action] = false;
+    if (kind == MineKind && !mineSafeToDrop()) wanted[Action] = false;
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
 }
 
@@ -793,6 +875,14 @@ int ComputerDriver::chasedBy() const {
         if (closing > kChaseSpeed) return j;
     }
     return -1;
+}
+
+// A mine let go at a crawl or in a turn lands on the rover's own tail; on a slope it slides
+// after the rover; one at its own start point waits for it being put back there; one beside
+// a lying item or another mine guards a place the rover itself comes back to.
+bool ComputerDriver::mineSafeToDrop() const {
+    return self.speed >= kMineSpeed && !held[Left] && !held[Right] && self.up >= kMineLevelUp &&
+           self.nose >= kMineNoseDown && !nearOwnStart() && !nearLyingItem() && !mineNear(self.position, kMineSpacing);
 }
 
 bool ComputerDriver::mineNear(const Vec3& at, float within) const {

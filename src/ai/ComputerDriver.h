@@ -76,6 +76,7 @@ private:
         float speed;     // along the forward axis; negative backwards
         float up;        // z of the chassis's up axis: 1 upright, 0 on its side
         float roll;      // z of the chassis's left axis: > 0 the left side is up
+        float nose;      // z of the forward axis: < 0 nose down
     };
     // An armed ball or mine near the rover, as seen this step.
     struct Hazard {
@@ -106,6 +107,8 @@ private:
 
     void drive(bool wanted[ControlCount]);
     bool backingOut(bool wanted[ControlCount]);
+    bool ballComing(float& away) const;
+    bool dodging(bool wanted[ControlCount]);
     void steerTowards(float heading, bool reversing, bool wanted[ControlCount]) const;
     float safeHeading(float desired, bool& found) const;
     bool headingClear(float heading, float reach) const;
@@ -118,6 +121,8 @@ private:
     bool arcClear(bool left) const;
     void maybeBrake(float error, bool wanted[ControlCount]);
     bool mineJustAhead() const;
+    bool mineClose() const;
+    bool mineSafeToDrop() const;
     void maybeJump(bool occasion, bool wanted[ControlCount]);
 
     void useItem(bool wanted[ControlCount]);
@@ -204,5 +209,6 @@ private:
     int brakeDecidedUntil = 0;
     int jumpDecidedUntil = 0;
     int shieldAt = -1;
+    int ballSeenAt = -1;   // first step of the ball coming at the rover now, -1 none
     bool actionPressedLastStep = false;
 };

@@ -145,6 +145,12 @@ constexpr float kAwayDistance = 12.0f;
 // A mine drops one unit behind the chassis centre from half a unit up: slower forwards than
 // this, or turning, and it lands on the rover's own tail.
 constexpr float kMineSpeed = 1.5f;
+// A mine is let go only on level ground (z of the up axis above kMineLevelUp, the nose not
+// below kMineNoseDown), where it lies still behind the rover instead of sliding after it, and
+// never within kMineSpacing of another armed mine (a field of them the rover itself must cross).
+constexpr float kMineLevelUp = 0.96f;
+constexpr float kMineNoseDown = -0.1f;
+constexpr float kMineSpacing = 5.0f;
 // Nor within this distance of the rover's own start point, where the match puts it back, nor
 // next to a lying item (kMineBerth and a unit). Items next to an armed mine are not fetched.
 constexpr float kMineStartDistance = 5.0f;
@@ -186,8 +192,23 @@ constexpr float kHazardSight = 16.0f;
 constexpr float kMineBerth = 2.5f;
 // A watched mine near the next kPathCheckedAhead points of the way makes a new search.
 constexpr int kPathCheckedAhead = 12;
-// A mine closer ahead than this is too close to steer round: an occasion to brake.
-constexpr float kMineBrake = 3.0f;
+// A mine closer ahead than this is too close to steer round (a turn would sweep the rover
+// over it): the rover brakes and backs away from it, and the way is searched round it.
+constexpr float kMineBrake = 4.0f;
+// Within kMineSlowRange of a mine ahead or beside it the rover creeps, no faster than
+// kMineCreep: at speed a turn swings wider than it looked and the brake stops too late.
+// A turn's arc keeps kArcMineClearance from every mine.
+constexpr float kMineSlowRange = 4.0f;
+constexpr float kMineCreep = 0.8f;
+constexpr float kArcMineClearance = 2.2f;
+// Mines block a wider corridor than balls: a turning rover sweeps more than its width.
+constexpr float kMineCorridorWidth = 1.9f;
+// Dodging: an armed ball (its own returning ones too) that would pass within kDodgeMiss of
+// the rover in less than kThreatSeconds makes it drive out of the ball's line, forwards or
+// backwards (whichever its nose allows), once it has seen the ball for its reaction time.
+// The ground kDodgeLook along that way must be drivable.
+constexpr float kDodgeMiss = 2.0f;
+constexpr float kDodgeLook = 2.4f;
 // other rovers within kRoverRange, kRoverWidth (unless the rover rams them with its own
 // shield up);
 constexpr float kRoverRange = 3.0f;
@@ -214,12 +235,12 @@ struct LevelTuning {
     float jumpChance;
 };
 
-constexpr LevelTuning kEasy = {40, 0.30f, 18.0f, 0.05f, 0.05f};
+constexpr LevelTuning kEasy = {60, 0.45f, 20.0f, 0.05f, 0.05f};
 constexpr LevelTuning kNormal = {16, 0.10f, 14.0f, 0.4f, 0.3f};
 constexpr LevelTuning kHard = {5, 0.025f, 12.0f, 0.8f, 0.7f};
 
 // Longest reaction of the three: the driver keeps this many steps of what it saw.
-constexpr int kLongestReaction = 40;
+constexpr int kLongestReaction = 60;
 
 const LevelTuning& tuningFor(ComputerLevel level);
 
