@@ -565,7 +565,8 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
     if (now >= backOutUntil) return false;
     const bool backwards = !backOutForwards && headingClear(self.heading + kPi, kMinLookAhead) &&
                            climbable(self.heading + kPi, kMinLookAhead);
-    if (!backwards && mineClose()) {
+    // Still rolling forwards towards a mine, the brake stops sooner than the reverse gear.
+    if ((!backwards || self.speed > kMineCreep) && mineClose()) {
         wanted[Brake] = true;
         return true;
     }
@@ -769,7 +770,8 @@ bool ComputerDriver::mineJustAhead() const {
         const float dx = hazards[i].at.x - self.position.x;
         const float dy = hazards[i].at.y - self.position.y;
         const float along = dx * self.forwardX + dy * self.forwardY;
-        if (along > 0 && along < kMineBrake && std::fabs(dx * self.forwardY - dy * self.forwardX) < kMineCorridorWidth)
+        const float reach = kMineBrake + std::max(self.speed, 0.0f) * kMineBrakeSeconds;
+        if (along > 0 && along < reach && std::fabs(dx * self.forwardY - dy * self.forwardX) < kMineCorridorWidth)
             return true;
     }
     return false;

@@ -194,7 +194,9 @@ constexpr float kMineBerth = 2.5f;
 constexpr int kPathCheckedAhead = 12;
 // A mine closer ahead than this is too close to steer round (a turn would sweep the rover
 // over it): the rover brakes and backs away from it, and the way is searched round it.
+// The reach grows by kMineBrakeSeconds of the rover's speed (the stopping distance).
 constexpr float kMineBrake = 4.0f;
+constexpr float kMineBrakeSeconds = 1.2f;
 // Within kMineSlowRange of a mine ahead or beside it the rover creeps, no faster than
 // kMineCreep: at speed a turn swings wider than it looked and the brake stops too late.
 // A turn's arc keeps kArcMineClearance from every mine.
