@@ -355,7 +355,8 @@ void ComputerDriver::watchProgress() {
     const Vec3& before = progressRing[progressChecks % kProgressRing];
     const float moved = distance2d(self.position, before);
     if (moved > kFreeAgain) stuckTimes = 0;
-    if (moved >= kStillDistance || now < backOutUntil ||
+    // Creeping and backing away near a mine is slow on purpose, not stuck.
+    if (moved >= kStillDistance || now < backOutUntil || mineNear(self.position, kHazardRange) ||
         static_cast<float>(driven) < kDrivenShare * static_cast<float>(kProgressRing * kProgressSteps))
         return;
     // Out the other way, steering to another side each time; stuck again and again, a jump.
@@ -496,7 +497,7 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
         return;
     }
     reversing = false;
-    if (mineJustAhead()) {
+    if (mineJustAhead(kMineBrake)) {
         backOutUntil = now + kBackOutSteps / 2;
         backOutTurn = error > 0 ? 1 : -1;
         backOutForwards = false;
@@ -519,8 +520,10 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
     if (now < straightUntil) return;  // clear of the mine just laid before turning
     // A wide turn sweeps an arc to one side: through a mine or off the map it goes the other
     // way round, or, both ways blocked, backs up.
+    // Near a mine every turn is checked: the mine may lie on the arc the turn drives.
     const float turn = wrap(heading - self.heading);
-    if (std::fabs(turn) > kSharpTurn && !arcClear(turn > 0)) {
+    const bool checkArc = std::fabs(turn) > kSharpTurn || (std::fabs(turn) > kSteerDeadband && mineClose());
+    if (checkArc && !arcClear(turn > 0)) {
         if (arcClear(turn < 0)) {
             wanted[turn > 0 ? Right : Left] = true;
             return;
@@ -559,14 +562,21 @@ bool ComputerDriver::keepUpright(bool wanted[ControlCount]) const {
 }
 
 // Backwards the steering turns the nose the other way; a blocked way back becomes a turn
-// forwards instead, unless a mine lies close ahead: then the rover waits on its brake for the
+// forwards instead, unless a mine lies just ahead: then the rover waits on its brake for the
 // backing out to end and the way to be searched round the mine.
 bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
     if (now >= backOutUntil) return false;
     const bool backwards = !backOutForwards && headingClear(self.heading + kPi, kMinLookAhead) &&
                            climbable(self.heading + kPi, kMinLookAhead);
     // Still rolling forwards towards a mine, the brake stops sooner than the reverse gear.
-    if ((!backwards || self.speed > kMineCreep) && mineClose()) {
+    if ((!backwards || self.speed > kMineCreep) && mineJustAhead(stoppingReach())) {
+        // Stopped with the way back blocked: round the mine at full lock on a side whose arc
+        // keeps clear of it, else wait.
+        if (!backwards && self.speed < kMineCreep / 2 && (arcClear(true) || arcClear(false))) {
+            wanted[Forward] = true;
+            wanted[arcClear(true) ? Left : Right] = true;
+            return true;
+        }
         wanted[Brake] = true;
         return true;
     }
@@ -741,7 +751,7 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
 // short of a mine too close to steer round.
 void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
     // Short of a mine every level brakes: rolling on would cost two points.
-    if (mineJustAhead()) brakeUntil = std::max(brakeUntil, now + kBrakeSteps);
+    if (mineJustAhead(stoppingReach())) brakeUntil = std::max(brakeUntil, now + kBrakeSteps);
     const bool occasion = std::fabs(error) > kSharpTurn && self.speed > kAtSpeed;
     if (now >= brakeUntil && occasion && now >= brakeDecidedUntil) {
         brakeDecidedUntil = now + kDecisionCooldown;
@@ -764,13 +774,15 @@ bool ComputerDriver::mineClose() const {
     return false;
 }
 
-bool ComputerDriver::mineJustAhead() const {
+float ComputerDriver::stoppingReach() const { return kMineBrake + std::max(self.speed, 0.0f) * kMineBrakeSeconds; }
+
+// A mine in the corridor straight ahead, closer than the reach.
+bool ComputerDriver::mineJustAhead(float reach) const {
     for (int i = 0; i < hazardCount; ++i) {
         if (hazards[i].kind != MineKind) continue;
         const float dx = hazards[i].at.x - self.position.x;
         const float dy = hazards[i].at.y - self.position.y;
         const float along = dx * self.forwardX + dy * self.forwardY;
-        const float reach = kMineBrake + std::max(self.speed, 0.0f) * kMineBrakeSeconds;
         if (along > 0 && along < reach && std::fabs(dx * self.forwardY - dy * self.forwardX) < kMineCorridorWidth)
             return true;
     }

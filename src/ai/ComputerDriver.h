@@ -120,7 +120,8 @@ private:
     bool keepUpright(bool wanted[ControlCount]) const;
     bool arcClear(bool left) const;
     void maybeBrake(float error, bool wanted[ControlCount]);
-    bool mineJustAhead() const;
+    float stoppingReach() const;
+    bool mineJustAhead(float reach) const;
     bool mineClose() const;
     bool mineSafeToDrop() const;
     void maybeJump(bool occasion, bool wanted[ControlCount]);

@@ -193,9 +193,9 @@ constexpr float kMineBerth = 2.5f;
 // A watched mine near the next kPathCheckedAhead points of the way makes a new search.
 constexpr int kPathCheckedAhead = 12;
 // A mine closer ahead than this is too close to steer round (a turn would sweep the rover
-// over it): the rover brakes and backs away from it, and the way is searched round it.
-// The reach grows by kMineBrakeSeconds of the rover's speed (the stopping distance).
-constexpr float kMineBrake = 4.0f;
+// over it): the rover backs away from it, and the way is searched round it. It brakes for
+// one within that plus kMineBrakeSeconds of its speed (the stopping distance).
+constexpr float kMineBrake = 3.0f;
 constexpr float kMineBrakeSeconds = 1.2f;
 // Within kMineSlowRange of a mine ahead or beside it the rover creeps, no faster than
 // kMineCreep: at speed a turn swings wider than it looked and the brake stops too late.

@@ -4,6 +4,7 @@
 #include "ai/ComputerDriver.h"
 #include "game/GameTestSupport.h"
 #include "items/Item.h"
+#include "items/ItemKinds.h"
 
 #include <ode/ode.h>
 
@@ -80,6 +81,45 @@ TEST_F(ComputerMatch, AComputerFetchesTheLyingItemAndUsesItOnTheIdlePerson) {
     EXPECT_TRUE(fetched) << "no item taken in " << step << " steps";
     EXPECT_LT(person.getPoints(), 5) << "the person still has every point after " << step << " steps";
     EXPECT_EQ(computer.getPoints(), 5);
+}
+
+// An armed mine lies a little ahead of the computer's nose and the item it wants lies beyond
+// it, off to one side: turning for the item at speed swept the rover over the mine. Every
+// level fetches the item with all its points.
+TEST_F(ComputerMatch, AComputerGoesRoundAMineJustAheadToAnItemBeyondIt) {
+    for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
+        for (float side : {-1.0f, 1.0f}) {
+            dRandSetSeed(3);
+            auto game = std::make_unique<Game>();
+            game->setSeats({Seat{true, level}, Seat{false, level}}, 7);
+            ::testing::internal::CaptureStdout();
+            game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
+            ::testing::internal::GetCapturedStdout();
+            Player& computer = *game->getPlayer(0);
+            const dReal* R = dBodyGetRotation(computer.getRover()->getChassisBody());
+            const float fx = static_cast<float>(R[0]), fy = static_cast<float>(R[4]);
+            const Vec3 at = computer.getRover()->getPosition();
+            auto place = [&](ItemKind kind, float ahead, float across) {
+                Item* item = createItem(kind, *game);
+                game->adoptItem(item);
+                game->addItem(item);
+                const float x = at.x + fx * ahead - fy * across, y = at.y + fy * ahead + fx * across;
+                item->place(x, y, 0.5f);
+                item->setSpawnPoint(x, y, 0.5f);
+                return item;
+            };
+            place(MineKind, 3.5f, 0)->arm();
+            const Item* wanted = place(BallKind, 9.0f, 3.0f * side);
+            bool fetched = false;
+            for (int step = 0; step < 3000 && !fetched; ++step) {
+                game->update();
+                fetched = computer.getRover()->getHeldItem() == wanted;
+            }
+            const std::string what = std::string(computerLevelName(level)) + (side < 0 ? " right" : " left");
+            EXPECT_TRUE(fetched) << what;
+            EXPECT_EQ(computer.getPoints(), 5) << what;
+        }
+    }
 }
 
 // The same seeds give the same match, step for step; the computers' seed alone changes it.
