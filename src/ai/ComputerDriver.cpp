@@ -812,7 +812,8 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     } else {
         wanted[Action] = momentFor(kind);
     }
-    if (now - heldSince > kPatienceSteps && (kind != MineKind || nearEdge())) wanted[Action] = true;
+    if (now - heldSince > kPatienceSteps && (kind != MineKind || (nearEdge() && farFromOpponents())))
+        wanted[Action] = true;
     if (kind == MineKind && !mineSafeToDrop()) wanted[Action] = false;
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
 }
@@ -897,6 +898,13 @@ int ComputerDriver::chasedBy() const {
 bool ComputerDriver::mineSafeToDrop() const {
     return self.speed >= kMineSpeed && !held[Left] && !held[Right] && self.up >= kMineLevelUp &&
            self.nose >= kMineNoseDown && !nearOwnStart() && !nearLyingItem() && !mineNear(self.position, kMineSpacing);
+}
+
+// A mine got rid of lies where the rover will not hunt soon: away from every opponent (an
+// idle one stays where it is, and the rover comes back to it).
+bool ComputerDriver::farFromOpponents() const {
+    float d = 0;
+    return nearestOpponent(&d) < 0 || d > kMineOpponentClear;
 }
 
 bool ComputerDriver::mineNear(const Vec3& at, float within) const {

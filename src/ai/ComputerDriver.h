@@ -124,6 +124,7 @@ private:
     bool mineJustAhead(float reach) const;
     bool mineClose() const;
     bool mineSafeToDrop() const;
+    bool farFromOpponents() const;
     void maybeJump(bool occasion, bool wanted[ControlCount]);
 
     void useItem(bool wanted[ControlCount]);

@@ -137,6 +137,8 @@ constexpr float kMineBehind = 2.3f;
 constexpr float kChaseSpeed = 0.4f;
 constexpr int kChaseSteps = 20;
 constexpr float kMineEdgeBand = 3.0f;
+// Nor is it let go there within kMineOpponentClear of an opponent: the rover hunts there.
+constexpr float kMineOpponentClear = 12.0f;
 // With a mine in hand the rover hunts the opponent only down to kMineLure, then turns away
 // (a chaser follows onto the mine); with a beamer down to kBeamerDistance. Away means a
 // point kAwayDistance off, straight away from the opponent.
