@@ -598,18 +598,8 @@ bool ComputerDriver::ballComing(float& away) const {
     bool coming = false;
     for (int i = 0; i < hazardCount; ++i) {
         const Hazard& h = hazards[i];
-        if (h.kind == MineKind) continue;
-        const float rx = h.at.x - self.position.x;
-        const float ry = h.at.y - self.position.y;
-        if (std::hypot(rx, ry) > kThreatRange) continue;
-        const float vx = h.velocityX - self.velocityX;
-        const float vy = h.velocityY - self.velocityY;
-        const float vv = vx * vx + vy * vy;
-        if (vv < 1e-4f) continue;
-        const float t = -(rx * vx + ry * vy) / vv;
-        if (t <= 0 || t > kThreatSeconds) continue;
-        const float cx = rx + vx * t;
-        const float cy = ry + vy * t;
+        float cx = 0, cy = 0;
+        if (h.kind == MineKind || !passesSoon(h, cx, cy)) continue;
         const float miss = std::hypot(cx, cy);
         if (miss >= closest) continue;
         closest = miss;
@@ -618,7 +608,7 @@ bool ComputerDriver::ballComing(float& away) const {
             away = std::atan2(-cy, -cx);
         } else {
             // Head on: square to its course, on the side the nose already points to.
-            const float square = std::atan2(vy, vx) + kPi / 2;
+            const float square = std::atan2(h.velocityY - self.velocityY, h.velocityX - self.velocityX) + kPi / 2;
             away = std::cos(wrap(square - self.heading)) >= 0 ? square : square + kPi;
         }
     }
@@ -847,16 +837,27 @@ bool ComputerDriver::threatened() const {
             if (along > 0 && along < kMineThreat && across < kHazardWidth) return true;
             continue;
         }
-        if (std::hypot(rx, ry) > kThreatRange) continue;
-        const float vx = h.velocityX - self.velocityX;
-        const float vy = h.velocityY - self.velocityY;
-        const float vv = vx * vx + vy * vy;
-        if (vv < 1e-4f) continue;
-        const float t = -(rx * vx + ry * vy) / vv;
-        if (t <= 0 || t > kThreatSeconds) continue;
-        if (std::hypot(rx + vx * t, ry + vy * t) < kThreatMiss) return true;
+        float cx = 0, cy = 0;
+        if (passesSoon(h, cx, cy) && std::hypot(cx, cy) < kThreatMiss) return true;
     }
     return false;
+}
+
+// A ball within kThreatRange that comes nearest to the rover in less than kThreatSeconds
+// (both moving as they do now): where it will be then, from the rover.
+bool ComputerDriver::passesSoon(const Hazard& h, float& cx, float& cy) const {
+    const float rx = h.at.x - self.position.x;
+    const float ry = h.at.y - self.position.y;
+    if (std::hypot(rx, ry) > kThreatRange) return false;
+    const float vx = h.velocityX - self.velocityX;
+    const float vy = h.velocityY - self.velocityY;
+    const float vv = vx * vx + vy * vy;
+    if (vv < 1e-4f) return false;
+    const float t = -(rx * vx + ry * vy) / vv;
+    if (t <= 0 || t > kThreatSeconds) return false;
+    cx = rx + vx * t;
+    cy = ry + vy * t;
+    return true;
 }
 
 // No hill between the two rovers that a ball would have to roll over.

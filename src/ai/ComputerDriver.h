@@ -130,6 +130,7 @@ private:
     void useItem(bool wanted[ControlCount]);
     bool momentFor(ItemKind kind);
     bool threatened() const;
+    bool passesSoon(const Hazard& hazard, float& cx, float& cy) const;
     bool clearShot(const Vec3& to) const;
     bool ownShieldUp() const;
     bool nearOwnStart() const;
