@@ -740,9 +740,8 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
 // Braking into a sharp turn at speed (the front wheels lock, the rear ones swing round), or
 // short of a mine too close to steer round.
 void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
-    // Short of a mine every level brakes: rolling on would cost two points. At a creep it
-    // steers round instead (a rover on its brake does not turn).
-    if (self.speed > kMineCreep && mineJustAhead(stoppingReach())) brakeUntil = std::max(brakeUntil, now + kBrakeSteps);
+    // Short of a mine every level brakes: rolling on would cost two points.
+    if (mineJustAhead(stoppingReach())) brakeUntil = std::max(brakeUntil, now + kBrakeSteps);
     const bool occasion = std::fabs(error) > kSharpTurn && self.speed > kAtSpeed;
     if (now >= brakeUntil && occasion && now >= brakeDecidedUntil) {
         brakeDecidedUntil = now + kDecisionCooldown;
