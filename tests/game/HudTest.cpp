@@ -8,6 +8,7 @@
 #include "items/Item.h"
 #include "rover/Rover.h"
 #include "support/Console.h"
+#include "support/FrameTarget.h"
 #include "support/GlContext.h"
 #include "support/TestMatch.h"
 
@@ -88,24 +89,14 @@ protected:
     }
 
     void TearDown() override {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
+        target.reset();
         marker.reset();
         game.reset();
     }
 
     void makeTarget() {
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, viewWidth, viewHeight);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, viewWidth, viewHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        target = std::make_unique<testsupport::FrameTarget>(viewWidth, viewHeight);
+        ASSERT_TRUE(target->complete());
     }
 
     void drawHud() {
@@ -161,8 +152,7 @@ protected:
     std::unique_ptr<Game> game;
     Player* player = nullptr;
     std::unique_ptr<MarkerItem> marker;
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {0, 0};
+    std::unique_ptr<testsupport::FrameTarget> target;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gfx/RenderSettings.h"
 #include "menu/Menu.h"
 
+#include "support/FrameTarget.h"
 #include "support/GlContext.h"
 
 #include <GL/glew.h>
@@ -26,26 +27,11 @@ const Rgba kTransparent = {0, 0, 0, 0};
 const Rgba kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
 const Rgba kYellow = {255, 255, 0, 255}, kGrey = {64, 64, 64, 255};
 
-// A framebuffer object with colour and depth, bound while the object lives.
+// The off-screen target of a menu test (bound while the object lives) and its pixels, read back.
 class Target {
 public:
-    Target(int width, int height) : width(width), height(height) {
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-    }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, buffers);
-        glDeleteFramebuffers(1, &fbo);
-    }
-    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+    Target(int width, int height) : width(width), height(height), frame(width, height) {}
+    bool complete() const { return frame.complete(); }
 
     void read() {
         pixels.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -66,8 +52,7 @@ public:
     std::vector<unsigned char> pixels;
 
 private:
-    GLuint fbo = 0;
-    GLuint buffers[2] = {0, 0};
+    testsupport::FrameTarget frame;
 };
 
 bool same(Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
