@@ -47,10 +47,7 @@ namespace {
 
 bool writeImages(const std::string& dir) {
     if (!paint::fontReady()) return false;
-    bool ok = writeMenuImages(dir);
-    ok = writeHudImages(dir) && ok;
-    ok = writeEffectImages(dir) && ok;
-    return ok;
+    return allWritten({writeMenuImages(dir), writeHudImages(dir), writeEffectImages(dir)});
 }
 
 }  // namespace

@@ -232,10 +232,7 @@ bool writeSand(const std::string& dir) {
 }  // namespace
 
 bool writeEffectImages(const std::string& dir) {
-    bool ok = writeDust(dir);
-    ok = writeShield(dir) && ok;
-    ok = writeSand(dir) && ok;
-    return ok;
+    return allWritten({writeDust(dir), writeShield(dir), writeSand(dir)});
 }
 
 }  // namespace content::images

@@ -205,10 +205,7 @@ bool writeOverlays(const std::string& dir) {
 }  // namespace
 
 bool writeHudImages(const std::string& dir) {
-    bool ok = writeFrame(dir);
-    ok = writeGauges(dir) && ok;
-    ok = writeOverlays(dir) && ok;
-    return ok;
+    return allWritten({writeFrame(dir), writeGauges(dir), writeOverlays(dir)});
 }
 
 }  // namespace content::images
