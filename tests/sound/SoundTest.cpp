@@ -44,6 +44,24 @@ protected:
         return path;
     }
 
+    // One sound started by `start` (Sound::play or Sound::playLooped), stopped after `ms` and
+    // heard on for `afterMs` (with `stopAgain`, stopped once more at the end); `played` is the
+    // time from the start to the stop, by the watch.
+    std::vector<Stretch> startAndStop(const std::string& file, void (Sound::*start)(), int ms, double& played,
+                                      int afterMs = 200, bool stopAgain = false) {
+        return hear([&] {
+            Sound sound;
+            sound.load(file.c_str());
+            const double begin = watch.seconds();
+            (sound.*start)();
+            pause(ms);
+            sound.stop();
+            played = watch.seconds() - begin;
+            pause(afterMs);
+            if (stopAgain) sound.stop();
+        }).stretches();
+    }
+
     // The level of the 441 Hz tone file played once at full volume.
     double fullLevel() {
         const std::string file = tone("reference.wav", 441.0, 0.3);
@@ -124,16 +142,7 @@ TEST_F(SoundHeard, EveryFormatIsHeardAtItsOwnRate) {
 TEST_F(SoundHeard, LoopKeepsSoundingUntilStop) {
     const std::string file = tone("short.wav", 441.0, 0.1);
     double looped = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound loop;
-        loop.load(file.c_str());
-        const double start = watch.seconds();
-        loop.playLooped();
-        pause(500);
-        loop.stop();
-        looped = watch.seconds() - start;
-        pause(200);
-    }).stretches();
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::playLooped, 500, looped);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
     EXPECT_NEAR(heard[0].length(), looped, lengthTolerance) << "a 0.1 s sample looped";
     EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01);
@@ -219,16 +228,7 @@ TEST_F(SoundHeard, FileMarkedAsLoopRepeatsOnPlainPlay) {
         sf_close(f);
     }
     double played = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound music;
-        music.load(file.c_str());
-        const double start = watch.seconds();
-        music.play();
-        pause(500);
-        music.stop();
-        played = watch.seconds() - start;
-        pause(200);
-    }).stretches();
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::play, 500, played);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
     EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 0.1 s sample marked as a loop";
 }
@@ -236,17 +236,8 @@ TEST_F(SoundHeard, FileMarkedAsLoopRepeatsOnPlainPlay) {
 TEST_F(SoundHeard, StopSilencesALongSound) {
     const std::string file = tone("long.wav", 441.0, 2.0);
     double played = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound sound;
-        sound.load(file.c_str());
-        const double start = watch.seconds();
-        sound.play();
-        pause(250);
-        sound.stop();
-        played = watch.seconds() - start;
-        pause(400);
-        sound.stop();  // again: nothing left to stop
-    }).stretches();
+    // Stopped again at the end, when nothing is left to stop.
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::play, 250, played, 400, true);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
     EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 2 s sample stopped early";
 }
