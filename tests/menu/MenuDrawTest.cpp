@@ -21,7 +21,7 @@ namespace {
 using menutest::MenuFolder;
 using menutest::Rgba;
 
-const KeyEvent action0(int32_t{105}), action1(' ');
+const KeyEvent kAction0(int32_t{105}), kAction1(' ');
 const Rgba kClear = {255, 0, 255, 255};
 const Rgba kTransparent = {0, 0, 0, 0};
 const Rgba kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
@@ -116,11 +116,11 @@ protected:
 
     void toMapScreen() {
         for (int i = 0; i < Menu::kCountdown; ++i) menu->update();
-        menu->keyEvent(action0, true);
+        menu->keyEvent(kAction0, true);
     }
     void toRoverScreen() {
         toMapScreen();
-        menu->keyEvent(action0, true);
+        menu->keyEvent(kAction0, true);
         ASSERT_EQ(menu->getState(), RoverSelect);
     }
 
@@ -200,8 +200,8 @@ TEST_F(MenuDraw, TitleFillsTheWindowWithItsPictureAndFinishedDrawsNothing) {
         for (int x = 0; x < 320; x += 13) ASSERT_TRUE(same(target.at(x, y), kYellow)) << x << "," << y;
 
     toRoverScreen();
-    menu->keyEvent(action0, true);
-    menu->keyEvent(action1, true);
+    menu->keyEvent(kAction0, true);
+    menu->keyEvent(kAction1, true);
     ASSERT_EQ(menu->getState(), Finished);
     frame(target);
     EXPECT_EQ(drawnArea(target).width, 0) << "the finished menu drew something";
@@ -274,7 +274,7 @@ TEST_F(MenuDraw, RoverScreenRectanglesIgnoreAndKeepTheDepthBuffer) {
 
 TEST_F(MenuDraw, AConfirmedRoverStandsStillWhileTheOtherTurns) {
     toRoverScreen();
-    menu->keyEvent(action1, true);
+    menu->keyEvent(kAction1, true);
     ASSERT_TRUE(menu->isConfirmed(1));
     Target target(640, 480);
     now = 1000;
@@ -297,7 +297,7 @@ TEST_F(MenuDraw, EachScreenLeavesBlendingOffTexturingAndLightZeroOn) {
     Target target(640, 480);
     for (int screen = 0; screen < 3; ++screen) {
         if (screen == 1) toMapScreen();
-        if (screen == 2) menu->keyEvent(action0, true);
+        if (screen == 2) menu->keyEvent(kAction0, true);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glDisable(GL_TEXTURE_2D);
