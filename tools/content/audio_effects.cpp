@@ -99,7 +99,10 @@ Samples ballLaunch() {
         addClick(s, rng, 0.0f, 2500.0f, 0.6f, 0.004f);
         // The whoosh rises while the ball leaves and falls as it rolls away.
         addSweptNoise(s, rng, 0.0f, 0.9f, FilterKind::Band, 2.2f,
-                      [](float t) { return t < 0.16f ? 300.0f * std::pow(6.0f, t / 0.16f) : glide(1800.0f, 350.0f, 0.25f, t - 0.16f); },
+                      [](float t) {
+                          return t < 0.16f ? 300.0f * std::pow(6.0f, t / 0.16f)
+                                           : glide(1800.0f, 350.0f, 0.25f, t - 0.16f);
+                      },
                       [](float t) { return 1.6f * std::pow(bump(t, 0.14f), 1.4f); });
         // Rolling rumble: low noise bumping at about 13 per second.
         addSweptNoise(s, rng, 0.08f, 0.82f, FilterKind::Low, 0.8f, [](float) { return 180.0f; },
@@ -116,14 +119,16 @@ Samples aimedShot() {
             const float* d = dives[layer];
             Samples zap = silence(0.7f);
             // A fast, deep wobble on the dive is what makes it buzz like a ray gun.
-            addTone(zap, R, 0, 0.7f, [=](float t) { return glide(d[0], d[1], d[2], t) * (1.0f + 0.12f * std::sin(kTwoPi * 70.0f * t)); },
+            addTone(zap, R, 0, 0.7f,
+                    [=](float t) { return glide(d[0], d[1], d[2], t) * (1.0f + 0.12f * std::sin(kTwoPi * 70.0f * t)); },
                     [=](float t) { return 2.5f * fades(t, 0.002f, 0.0f, 1.0f) * std::exp(-t / d[3]); });
             for (float& v : zap) v = std::tanh(v);
             mixCut(s, zap, 0, 0.45f * gains[layer]);
         }
         addThump(s, 0.0f, 110.0f, 40.0f, 0.7f, 0.08f);
         addCrackle(s, rng, 0.01f, 0.35f, 900.0f, 0.08f, 0.25f);
-        addSweptNoise(s, rng, 0.0f, 0.5f, FilterKind::Band, 1.5f, [](float t) { return glide(2200.0f, 500.0f, 0.1f, t); },
+        addSweptNoise(s, rng, 0.0f, 0.5f, FilterKind::Band, 1.5f,
+                      [](float t) { return glide(2200.0f, 500.0f, 0.1f, t); },
                       [](float t) { return 0.5f * std::exp(-t / 0.1f); });
         filter(s, FilterKind::Low, 7000.0f, 0.7f, R);
     });
@@ -202,7 +207,8 @@ Samples shieldHum() {
                         return 0.5f * h[1] * wobble * envelope(t);
                     });
         }
-        addSweptNoise(s, rng, 0.0f, 0.4f, FilterKind::Band, 4.0f, [](float t) { return glide(4000.0f, 1500.0f, 0.05f, t); },
+        addSweptNoise(s, rng, 0.0f, 0.4f, FilterKind::Band, 4.0f,
+                      [](float t) { return glide(4000.0f, 1500.0f, 0.05f, t); },
                       [](float t) { return 0.35f * std::exp(-t / 0.06f); });
     });
 }
