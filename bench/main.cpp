@@ -18,6 +18,7 @@
 #include "InProcess.h"
 
 #include "app/DataLocation.h"
+#include "common/CommandLine.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -204,28 +205,23 @@ void reportBars() {
     }
 }
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: rover-rumble-bench [--quick] [--only name,name] [--frames n] [--rss-seconds s] "
-                 "[--save-frame file.ppm]\n");
-    return 2;
-}
+const char kUsage[] =
+    "usage: rover-rumble-bench [--quick] [--only name,name] [--frames n] [--rss-seconds s] "
+    "[--save-frame file.ppm]\n";
 
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--quick") {
+bool parse(devsupport::CommandLine& args, Options& options) {
+    while (args.next()) {
+        if (args.is("--quick")) {
             options.quick = true;
-        } else if (arg == "--only" && hasValue) {
-            std::stringstream names(argv[++i]);
+        } else if (const char* only = args.value("--only")) {
+            std::stringstream names(only);
             for (std::string name; std::getline(names, name, ',');) options.only.insert(name);
-        } else if (arg == "--frames" && hasValue) {
-            options.frames = std::atoi(argv[++i]);
-        } else if (arg == "--rss-seconds" && hasValue) {
-            options.rssSeconds = std::atof(argv[++i]);
-        } else if (arg == "--save-frame" && hasValue) {
-            options.picture = argv[++i];
+        } else if (const char* frames = args.value("--frames")) {
+            options.frames = std::atoi(frames);
+        } else if (const char* seconds = args.value("--rss-seconds")) {
+            options.rssSeconds = std::atof(seconds);
+        } else if (const char* picture = args.value("--save-frame")) {
+            options.picture = picture;
         } else {
             return false;
         }
@@ -237,7 +233,8 @@ bool parse(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) return usage();
+    devsupport::CommandLine args(argc, argv, kUsage);
+    if (!parse(args, options)) return args.usage();
     enterDataHome();
     keepStdoutForFigures();
     setenv("ALSOFT_DRIVERS", "null", 0);  // no sound card needed, and no complaints about one

@@ -187,7 +187,7 @@ TEST_F(Installed, StartsFromAnotherFolderShowsItsMenuAndEscapeEndsIt) {
     const std::string program = root() + "/usr/bin/" + desktopValue(entry, "Exec");
     const char* asan = std::getenv("ASAN_OPTIONS");
     ChildProcess game({program}, home.path(),
-                      {"DISPLAY=" + x.name(), "ROVER_RUMBLE_TIMING=1", "ALSOFT_DRIVERS=null",
+                      {"DISPLAY=" + x.name(), "ROVER_RUMBLE_TIMING=1",
                        std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"},
                       scratch.file("game.out"));
     ASSERT_TRUE(pollUntil(kStartupTimeoutMs, [&] {

@@ -84,7 +84,6 @@ protected:
         arguments.insert(arguments.begin(), kGame);
         game = std::make_unique<ChildProcess>(arguments, cwd,
                                               std::vector<std::string>{"DISPLAY=" + x.name(), asanOptions,
-                                                                       "ALSOFT_DRIVERS=null",
                                                                        "XDG_DATA_HOME=" + scratch.file("share")},
                                               scratch.file("game.out"));
         std::string id;

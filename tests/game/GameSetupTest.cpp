@@ -179,7 +179,8 @@ TEST_F(GameSetupTest, AfterSetupTheMusicPlaysAndTheSwitchesAreOn) {
     EXPECT_TRUE(game->getDisplayLists());
     EXPECT_EQ(game->getWinner(), -1);
     EXPECT_EQ(game->getPlayerCount(), 2);
-    ASSERT_TRUE(soundsystem::isPlaying(game->getMusic().getChannel())) << "needs ALSOFT_DRIVERS=null without a sound card";
+    ASSERT_TRUE(soundsystem::isPlaying(game->getMusic().getChannel()))
+        << "needs the silent device the test environment picks";
     // The music's source is the one that stops with it; its gain is volume / 255.
     const auto before = playingGains();
     soundsystem::stop(game->getMusic().getChannel());

@@ -30,6 +30,14 @@ dGeomID geomOf(dSpaceID space) { return reinterpret_cast<dGeomID>(space); }
 // Lets the rovers of a fresh match settle on the flat ground.
 void settle(Match& match) { match.step(150); }
 
+// A match of two test rovers with the detail file's dust switches set so.
+MatchOptions withDust(int wheelDust, int explosionDust) {
+    MatchOptions options;
+    options.wheelDust = wheelDust;
+    options.explosionDust = explosionDust;
+    return options;
+}
+
 void expectVector(const dReal* got, const std::vector<double>& want, const std::string& what, double tolerance = 1e-6) {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << what << " [" << i << "]";
 }
@@ -246,9 +254,7 @@ TEST_F(RoverMatchTest, WheelDustFollowsTheSpeed) {
     const Case cases[] = {{1, 0.002f, 7, false}, {1, 0.005f, 40, true}, {1, 0.02f, 10, true}, {0, 0.02f, 7, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("wheeldust " + std::to_string(c.wheelDust) + " distance " + std::to_string(c.distance));
-        MatchOptions options;
-        options.wheelDust = c.wheelDust;
-        Match match(options);
+        Match match(withDust(c.wheelDust, 0));
         settle(match);
         Rover& rover = match.rover(0);
         const Vec3 p = rover.getPosition();
@@ -270,9 +276,7 @@ TEST_F(RoverMatchTest, WheelDustFollowsTheSpeed) {
 TEST_F(RoverMatchTest, DrivingRaisesDustOnlyWithWheelDustOn) {
     for (int wheelDust : {1, 0}) {
         SCOPED_TRACE(wheelDust);
-        MatchOptions options;
-        options.wheelDust = wheelDust;
-        Match match(options);
+        Match match(withDust(wheelDust, 0));
         settle(match);
         match.rover(0).accelerate(true);
         match.step(150);
@@ -287,9 +291,7 @@ TEST_F(RoverMatchTest, DrivingRaisesDustOnlyWithWheelDustOn) {
 TEST_F(RoverMatchTest, ExplodeKicksAndBurstsOnlyWithExplosionDust) {
     for (int explosionDust : {1, 0}) {
         SCOPED_TRACE(explosionDust);
-        MatchOptions options;
-        options.explosionDust = explosionDust;
-        Match match(options);
+        Match match(withDust(0, explosionDust));
         settle(match);
         Rover& rover = match.rover(0);
         rover.explode(500);
@@ -301,9 +303,7 @@ TEST_F(RoverMatchTest, ExplodeKicksAndBurstsOnlyWithExplosionDust) {
 
 // The burst draws r1, r2, r3 per emit in this order: rate from r1, vy from r2, vx from r3.
 TEST_F(RoverMatchTest, BurstDrawsItsRandomNumbersInOrder) {
-    MatchOptions options;
-    options.explosionDust = 1;
-    Match match(options);
+    Match match(withDust(0, 1));
     settle(match);
     Rover& rover = match.rover(0);
     ParticleSystem& particles = match.particles();

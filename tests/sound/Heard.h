@@ -65,6 +65,6 @@ private:
 };
 
 // How far a length heard may stray from the time measured between the calls.
-constexpr double lengthTolerance = 0.15;
+constexpr double kLengthTolerance = 0.15;
 
 }  // namespace heard

@@ -17,12 +17,12 @@
 
 namespace {
 
-using heard::lengthTolerance;
+using heard::kLengthTolerance;
 using heard::pause;
 using heard::Recording;
 using heard::Stretch;
 
-constexpr int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
 class SoundHeard : public testing::Test {
 protected:
@@ -40,8 +40,26 @@ protected:
     // Tone files of a whole number of periods, so that they loop cleanly.
     std::string tone(const char* name, double hz = 441.0, double seconds = 1.0, int rate = 22050) {
         const std::string path = dir.file(name);
-        heard::writeTone(path, wav16, rate, 1, hz, seconds);
+        heard::writeTone(path, kWav16, rate, 1, hz, seconds);
         return path;
+    }
+
+    // One sound started by `start` (Sound::play or Sound::playLooped), stopped after `ms` and
+    // heard on for `afterMs` (with `stopAgain`, stopped once more at the end); `played` is the
+    // time from the start to the stop, by the watch.
+    std::vector<Stretch> startAndStop(const std::string& file, void (Sound::*start)(), int ms, double& played,
+                                      int afterMs = 200, bool stopAgain = false) {
+        return hear([&] {
+            Sound sound;
+            sound.load(file.c_str());
+            const double begin = watch.seconds();
+            (sound.*start)();
+            pause(ms);
+            sound.stop();
+            played = watch.seconds() - begin;
+            pause(afterMs);
+            if (stopAgain) sound.stop();
+        }).stretches();
     }
 
     // The level of the 441 Hz tone file played once at full volume.
@@ -93,8 +111,8 @@ struct FormatCase {
 
 TEST_F(SoundHeard, EveryFormatIsHeardAtItsOwnRate) {
     const FormatCase cases[] = {
-        {"16-bit mono WAV", "mono.wav", wav16, 22050, 1, 441.0},
-        {"16-bit stereo WAV", "stereo.wav", wav16, 44100, 2, 882.0},
+        {"16-bit mono WAV", "mono.wav", kWav16, 22050, 1, 441.0},
+        {"16-bit stereo WAV", "stereo.wav", kWav16, 44100, 2, 882.0},
         {"8-bit WAV", "eight.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 22050, 1, 661.5},
         {"float WAV", "float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 11025, 1, 330.75},
         {"MP3", "music.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1, 551.25},
@@ -124,18 +142,9 @@ TEST_F(SoundHeard, EveryFormatIsHeardAtItsOwnRate) {
 TEST_F(SoundHeard, LoopKeepsSoundingUntilStop) {
     const std::string file = tone("short.wav", 441.0, 0.1);
     double looped = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound loop;
-        loop.load(file.c_str());
-        const double start = watch.seconds();
-        loop.playLooped();
-        pause(500);
-        loop.stop();
-        looped = watch.seconds() - start;
-        pause(200);
-    }).stretches();
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::playLooped, 500, looped);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), looped, lengthTolerance) << "a 0.1 s sample looped";
+    EXPECT_NEAR(heard[0].length(), looped, kLengthTolerance) << "a 0.1 s sample looped";
     EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01);
 }
 
@@ -153,11 +162,11 @@ struct StreamCase {
 
 TEST_F(SoundHeard, StreamedFileSoundsWholeLoopsAndStops) {
     const StreamCase cases[] = {
-        {"WAV played out", "out.wav", wav16, 3.0, false, 0},
+        {"WAV played out", "out.wav", kWav16, 3.0, false, 0},
         {"MP3 played out", "out.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2.5, false, 0},
-        {"WAV looped round three times", "loop.wav", wav16, 0.8, true, 2600},
+        {"WAV looped round three times", "loop.wav", kWav16, 0.8, true, 2600},
         {"MP3 looped", "loop.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.8, true, 1800},
-        {"WAV stopped early", "stop.wav", wav16, 3.0, false, 400},
+        {"WAV stopped early", "stop.wav", kWav16, 3.0, false, 400},
     };
     struct StreamShortFiles {
         StreamShortFiles() { soundsystem::streamFilesLongerThan(0.5); }
@@ -187,7 +196,7 @@ TEST_F(SoundHeard, StreamedFileSoundsWholeLoopsAndStops) {
             pause(200);
         }).stretches();
         ASSERT_EQ(heard.size(), 1u) << c.what << ": " << describe(heard);
-        EXPECT_NEAR(heard[0].length(), played, lengthTolerance + 0.1) << c.what;  // MP3 adds padding
+        EXPECT_NEAR(heard[0].length(), played, kLengthTolerance + 0.1) << c.what;  // MP3 adds padding
         EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01) << c.what;
         EXPECT_EQ(soundingAtEnd, c.stopAfterMs > 0) << c.what << ": sounding until stopped, over once played out";
     }
@@ -200,7 +209,7 @@ TEST_F(SoundHeard, FileMarkedAsLoopRepeatsOnPlainPlay) {
         SF_INFO info{};
         info.samplerate = 22050;
         info.channels = 1;
-        info.format = wav16;
+        info.format = kWav16;
         SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
         ASSERT_NE(f, nullptr);
         std::vector<short> frames(2205);  // 0.1 s of 441 Hz: a whole number of periods
@@ -219,36 +228,18 @@ TEST_F(SoundHeard, FileMarkedAsLoopRepeatsOnPlainPlay) {
         sf_close(f);
     }
     double played = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound music;
-        music.load(file.c_str());
-        const double start = watch.seconds();
-        music.play();
-        pause(500);
-        music.stop();
-        played = watch.seconds() - start;
-        pause(200);
-    }).stretches();
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::play, 500, played);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 0.1 s sample marked as a loop";
+    EXPECT_NEAR(heard[0].length(), played, kLengthTolerance) << "a 0.1 s sample marked as a loop";
 }
 
 TEST_F(SoundHeard, StopSilencesALongSound) {
     const std::string file = tone("long.wav", 441.0, 2.0);
     double played = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound sound;
-        sound.load(file.c_str());
-        const double start = watch.seconds();
-        sound.play();
-        pause(250);
-        sound.stop();
-        played = watch.seconds() - start;
-        pause(400);
-        sound.stop();  // again: nothing left to stop
-    }).stretches();
+    // Stopped again at the end, when nothing is left to stop.
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::play, 250, played, 400, true);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 2 s sample stopped early";
+    EXPECT_NEAR(heard[0].length(), played, kLengthTolerance) << "a 2 s sample stopped early";
 }
 
 struct VolumeCase {
@@ -359,7 +350,7 @@ TEST_F(SoundHeard, DisabledSoundIgnoresStopButTakesVolumeAndFrequency) {
         pause(200);
     }).stretches();
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "the disabled stop did nothing";
+    EXPECT_NEAR(heard[0].length(), played, kLengthTolerance) << "the disabled stop did nothing";
     EXPECT_NEAR(heard[0].level / full, 64.0 / 255, 0.05) << "volume set while disabled";
     EXPECT_NEAR(heard[0].tone, 882.0, 882.0 * 0.01) << "frequency set while disabled";
 }
@@ -439,7 +430,7 @@ TEST_F(SoundHeard, StaleHandleLeavesTheReusedChannelAlone) {
         const Ending ending = endingOf(recording, heard.back(), 0.25);
         EXPECT_NEAR(ending.tone, 882.0, 882.0 * 0.01) << c.what << ": " << describe(heard);
         EXPECT_NEAR(ending.level / full, 1.0, 0.1) << c.what;
-        EXPECT_GT(heard.back().length(), highPlayed - lengthTolerance) << c.what;
+        EXPECT_GT(heard.back().length(), highPlayed - kLengthTolerance) << c.what;
     }
 }
 
@@ -511,7 +502,7 @@ TEST_F(SoundHeard, SecondInitKeepsTheSystemAndItsSoundsRunning) {
     const Stretch& first = heard.front();
     EXPECT_NEAR(recording.tone(first.start + 0.03, first.start + 0.25), 441.0, 441.0 * 0.01)
         << "the music from before is still in the file";
-    EXPECT_GT(first.length(), musicPlayed - lengthTolerance) << "it looped through initSound";
+    EXPECT_GT(first.length(), musicPlayed - kLengthTolerance) << "it looped through initSound";
     EXPECT_NEAR(endingOf(recording, heard.back(), 0.2).tone, 882.0, 882.0 * 0.01)
         << "a sample loaded before plays after";
 }
@@ -521,7 +512,7 @@ TEST_F(SoundHeard, SecondInitKeepsTheSystemAndItsSoundsRunning) {
 TEST(SoundWithoutDevice, FailedInitReportsOnceAndEveryCallIsHarmless) {
     testsupport::TempDir dir;
     const std::string good = dir.file("good.wav");
-    heard::writeTone(good, wav16, 22050, 1, 441.0, 0.5);
+    heard::writeTone(good, kWav16, 22050, 1, 441.0, 0.5);
     std::filesystem::remove(heard::outputFile());
     std::filesystem::create_directory(heard::outputFile());
 

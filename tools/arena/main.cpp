@@ -15,6 +15,7 @@
 #include "ArenaMatch.h"
 
 #include "app/DataLocation.h"
+#include "common/CommandLine.h"
 #include "config/OptionFile.h"
 
 #include <algorithm>
@@ -43,25 +44,21 @@ std::vector<std::string> listed(const char* file) {
     return values;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: rover-rumble-arena [--matches n] [--seed s] [--map level.opt]... [--limit seconds] "
-                         "[--verbose] A B [C D]\n  players: easy normal hard idle random\n");
-    return 2;
-}
+const char kUsage[] =
+    "usage: rover-rumble-arena [--matches n] [--seed s] [--map level.opt]... [--limit seconds] "
+    "[--verbose] A B [C D]\n  players: easy normal hard idle random\n";
 
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--matches" && hasValue) options.matches = std::atoi(argv[++i]);
-        else if (arg == "--seed" && hasValue) options.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--map" && hasValue) options.maps.emplace_back(argv[++i]);
-        else if (arg == "--limit" && hasValue) options.limit = std::atof(argv[++i]);
-        else if (arg == "--verbose") options.verbose = true;
-        else if (arg == "--trace" && hasValue) options.trace = std::atof(argv[++i]);
+bool parse(devsupport::CommandLine& args, Options& options) {
+    while (args.next()) {
+        if (const char* matches = args.value("--matches")) options.matches = std::atoi(matches);
+        else if (const char* seed = args.value("--seed")) options.seed = std::strtoull(seed, nullptr, 10);
+        else if (const char* map = args.value("--map")) options.maps.emplace_back(map);
+        else if (const char* limit = args.value("--limit")) options.limit = std::atof(limit);
+        else if (args.is("--verbose")) options.verbose = true;
+        else if (const char* trace = args.value("--trace")) options.trace = std::atof(trace);
         else {
             arena::Contender c;
-            if (!arena::contenderFromName(arg, c)) return false;
+            if (!arena::contenderFromName(args.word(), c)) return false;
             options.contenders.push_back(c);
         }
     }
@@ -175,7 +172,8 @@ void runMap(const Options& options, const std::string& map, const std::vector<st
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) return usage();
+    devsupport::CommandLine args(argc, argv, kUsage);
+    if (!parse(args, options)) return args.usage();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     enterDataHome();
     const std::vector<std::string> maps = options.maps.empty() ? listed("data/maps.opt") : options.maps;

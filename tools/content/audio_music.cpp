@@ -252,14 +252,14 @@ Samples leadNote(float freq, float seconds) {
 }
 
 void addArpeggio(Stereo& bus, const Chord& chord, size_t firstBar) {
-    static const int shapes[2][8] = {{0, 1, 2, 3, 4, 3, 2, 1}, {0, 2, 1, 3, 2, 4, 3, 2}};
-    static const float accents[8] = {1.0f, 0.6f, 0.8f, 0.6f, 0.9f, 0.6f, 0.8f, 0.6f};
+    static const int kShapes[2][8] = {{0, 1, 2, 3, 4, 3, 2, 1}, {0, 2, 1, 3, 2, 4, 3, 2}};
+    static const float kAccents[8] = {1.0f, 0.6f, 0.8f, 0.6f, 0.9f, 0.6f, 0.8f, 0.6f};
     for (int bar = 0; bar < chord.bars; ++bar) {
-        const int* shape = shapes[(firstBar + static_cast<size_t>(bar)) % 2];
+        const int* shape = kShapes[(firstBar + static_cast<size_t>(bar)) % 2];
         for (int eighth = 0; eighth < 8; ++eighth) {
             const size_t start = (firstBar + static_cast<size_t>(bar)) * kBar + static_cast<size_t>(eighth) * kBeat / 2;
             const float f = midiHz(static_cast<float>(chord.arp[static_cast<size_t>(shape[eighth])]));
-            mixPanned(bus, bell(f, 2.0f, 1.8f), start, 0.3f * accents[eighth], eighth % 2 ? 0.3f : -0.3f);
+            mixPanned(bus, bell(f, 2.0f, 1.8f), start, 0.3f * kAccents[eighth], eighth % 2 ? 0.3f : -0.3f);
         }
     }
 }

@@ -14,7 +14,7 @@ namespace content::paint {
 
 namespace {
 
-const char* const fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 struct Font {
     std::vector<unsigned char> bytes;
@@ -25,10 +25,10 @@ struct Font {
 const Font& font() {
     static Font f = [] {
         Font loaded;
-        std::ifstream in(fontPath, std::ios::binary);
+        std::ifstream in(kFontPath, std::ios::binary);
         loaded.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         loaded.ok = !loaded.bytes.empty() && stbtt_InitFont(&loaded.info, loaded.bytes.data(), 0) != 0;
-        if (!loaded.ok) std::fprintf(stderr, "cannot read the font %s\n", fontPath);
+        if (!loaded.ok) std::fprintf(stderr, "cannot read the font %s\n", kFontPath);
         return loaded;
     }();
     return f;

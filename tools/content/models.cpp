@@ -7,9 +7,7 @@ namespace content {
 namespace {
 
 bool writeModels(const std::string& outDir) {
-    bool ok = writeRovers(outDir);
-    ok = writeItems(outDir) && ok;
-    return ok;
+    return allWritten({writeRovers(outDir), writeItems(outDir)});
 }
 
 }  // namespace

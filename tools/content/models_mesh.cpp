@@ -132,11 +132,11 @@ void Mesh::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Surface& surface) {
 }
 
 void Mesh::hexa(const Vec3 c[8], const Surface* faces[6]) {
-    static const int order[6][4] = {
+    static const int kOrder[6][4] = {
         {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}, {3, 2, 1, 0}};
     for (int f = 0; f < 6; ++f) {
         if (!faces[f]) continue;
-        const int* o = order[f];
+        const int* o = kOrder[f];
         quad(c[o[0]], c[o[1]], c[o[2]], c[o[3]], *faces[f]);
     }
 }

@@ -113,9 +113,7 @@ bool writeConfiguration(const std::string& dir) {
 }
 
 bool writeWorld(const std::string& dir) {
-    bool ok = writeConfiguration(dir);
-    ok = writeArenas(dir) && ok;
-    return writeTerrainShader(dir) && ok;
+    return allWritten({writeConfiguration(dir), writeArenas(dir), writeTerrainShader(dir)});
 }
 
 }  // namespace

@@ -133,6 +133,13 @@ void addBorder(Arena& a) {
     }
 }
 
+// Sets every node to height(x, y) of its world position.
+template <typename Height>
+void shapeGround(Arena& a, Height height) {
+    for (int r = 0; r < kNodes; ++r)
+        for (int c = 0; c < kNodes; ++c) a.at(c, r) = height(a.px(c), a.py(r));
+}
+
 // Height values as the file will hold them, so that start and item heights match exactly.
 void quantise(Arena& a) {
     for (float& h : a.height) h = std::round(h / kHeightFactor * 1000.0f) / 1000.0f * kHeightFactor;
@@ -213,13 +220,11 @@ void shapeDunes(Arena& a, Rng& rng) {
         waves.push_back({k * std::cos(angle), k * std::sin(angle), rng.range(0.0f, 2.0f * kPi),
                          wavelength * (i == 0 ? 1.0f : rng.range(0.2f, 0.4f))});
     }
-    for (int r = 0; r < kNodes; ++r) {
-        for (int c = 0; c < kNodes; ++c) {
-            float h = 0.0f;
-            for (const Wave& w : waves) h += w.amplitude * duneWave(w.kx * a.px(c) + w.ky * a.py(r) + w.phase);
-            a.at(c, r) = h;
-        }
-    }
+    shapeGround(a, [&](float x, float y) {
+        float h = 0.0f;
+        for (const Wave& w : waves) h += w.amplitude * duneWave(w.kx * x + w.ky * y + w.phase);
+        return h;
+    });
     addNoise(a, rng, 6, 2.5f);
     // Scale the field to the wanted steepness of its play area.
     float steepest = 0.0f;
@@ -274,14 +279,11 @@ void buildCrater(Arena& a) {
     newArena(a, "crater", "Crater",
              "a bowl behind a steep rim with three breaches; the fight drifts to the middle", 52.0f);
     Rng rng(0xC4A7E4);
-    for (int r = 0; r < kNodes; ++r) {
-        for (int c = 0; c < kNodes; ++c) {
-            float x = a.px(c), y = a.py(r);
-            float radius = std::hypot(x, y);
-            float w = gateWeight(std::atan2(y, x)) * (1.0f - smoothstep(15.0f, 18.0f, radius));
-            a.at(c, r) = mix(craterProfile(radius), gateProfile(radius), w);
-        }
-    }
+    shapeGround(a, [](float x, float y) {
+        float radius = std::hypot(x, y);
+        float w = gateWeight(std::atan2(y, x)) * (1.0f - smoothstep(15.0f, 18.0f, radius));
+        return mix(craterProfile(radius), gateProfile(radius), w);
+    });
     addNoise(a, rng, 8, 0.18f);
     a.starts = {a.node(-17.0f, -17.0f), a.node(17.0f, 17.0f), a.node(-17.0f, 17.0f), a.node(17.0f, -17.0f)};
     for (const GridPoint& p : a.starts) flattenAround(a, p, 2.0f, 4.5f);
@@ -336,17 +338,14 @@ void buildMesa(Arena& a) {
     newArena(a, "mesa", "Mesa",
              "a table mountain with cliffs and three ramps in the middle of a plain", 44.0f);
     Rng rng(0x3E5A);
-    for (int r = 0; r < kNodes; ++r) {
-        for (int c = 0; c < kNodes; ++c) {
-            float x = a.px(c), y = a.py(r);
-            float table = kMesaHeight * (1.0f - smoothstep(-1.1f, 1.2f, roundedBox(x, y - 2.5f, 7.5f, 6.0f, 2.5f)));
-            float h = table - 0.25f * (1.0f - smoothstep(0.0f, 3.0f, std::hypot(x, y - 3.0f)));  // a dip on top
-            for (const Ramp& ramp : kRamps) h = std::max(h, rampHeight(ramp, x, y));
-            h += butte(x, y, 0.0f, 15.0f, 4.0f, 1.1f) + butte(x, y, -9.0f, -9.5f, 3.5f, 0.8f)
-                 + butte(x, y, 10.0f, -8.5f, 3.0f, 0.6f);
-            a.at(c, r) = h;
-        }
-    }
+    shapeGround(a, [](float x, float y) {
+        float table = kMesaHeight * (1.0f - smoothstep(-1.1f, 1.2f, roundedBox(x, y - 2.5f, 7.5f, 6.0f, 2.5f)));
+        float h = table - 0.25f * (1.0f - smoothstep(0.0f, 3.0f, std::hypot(x, y - 3.0f)));  // a dip on top
+        for (const Ramp& ramp : kRamps) h = std::max(h, rampHeight(ramp, x, y));
+        h += butte(x, y, 0.0f, 15.0f, 4.0f, 1.1f) + butte(x, y, -9.0f, -9.5f, 3.5f, 0.8f)
+             + butte(x, y, 10.0f, -8.5f, 3.0f, 0.6f);
+        return h;
+    });
     addNoise(a, rng, 7, 0.2f);
     a.starts = {a.node(-14.0f, -13.0f), a.node(14.0f, 14.0f), a.node(-14.0f, 14.0f), a.node(14.0f, -13.0f)};
     for (const GridPoint& p : a.starts) flattenAround(a, p, 2.0f, 4.0f);
