@@ -18,6 +18,7 @@
 // nothing to choose: the menu says so on the console and can then never finish.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "app/FrameClock.h"
 #include "app/KeyEvent.h"
 #include "game/Seat.h"
@@ -48,7 +49,7 @@ struct MenuRect {
     int height;
 };
 
-class Menu {
+class Menu : private NonCopyable {
 public:
     static constexpr int kPlayerCount = 2;   // the default line-up's
     static constexpr int kMaxPlayers = 4;
@@ -63,8 +64,6 @@ public:
     explicit Menu(RenderSettings& renderSettings,
                   FrameClock::ClockSource clockSource = &FrameClock::toolkitClock);
     ~Menu();
-    Menu(const Menu&) = delete;
-    Menu& operator=(const Menu&) = delete;
 
     void update();
     void keyEvent(const KeyEvent& event, bool pressed);

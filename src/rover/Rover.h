@@ -17,6 +17,7 @@
 // tolerates.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "game/Tuning.h"
 #include "game/Vec3.h"
 #include "sound/Sound.h"
@@ -34,13 +35,11 @@ class Model;
 class OptionFile;
 class ParticleSystem;
 
-class Rover {
+class Rover : private NonCopyable {
 public:
     Rover(const char* descriptionFile, Game& game);
     explicit Rover(const char* descriptionFile);
     ~Rover();
-    Rover(const Rover&) = delete;
-    Rover& operator=(const Rover&) = delete;
 
     void placeAt(float x, float y, float z);
     void positionBodies(float x, float y, float z);
