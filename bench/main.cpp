@@ -47,7 +47,9 @@ struct Options {
 
 constexpr double kChildTimeoutMs = 60000;
 
-bool wanted(const Options& options, const std::string& name) { return options.only.empty() || options.only.count(name) > 0; }
+bool wanted(const Options& options, const std::string& name) {
+    return options.only.empty() || options.only.count(name) > 0;
+}
 
 std::vector<Figure> figures;
 // The figures' own stdout; the game's console lines go to /dev/null.
@@ -67,7 +69,9 @@ void report(const Figure& figure) {
     std::fflush(figureOutput);
 }
 
-void progress(const char* what) { std::fprintf(stderr, "measuring %s (load %s)\n", what, bench::loadAverage().c_str()); }
+void progress(const char* what) {
+    std::fprintf(stderr, "measuring %s (load %s)\n", what, bench::loadAverage().c_str());
+}
 
 bool fail(const char* what) {
     std::fprintf(stderr, "%s failed\n", what);
@@ -94,10 +98,13 @@ bool sampleChildren(int runs, const std::vector<std::string>& arguments,
 
 bool measureStartup(int runs) {
     std::vector<double> samples;
-    const bool ok = sampleChildren(runs, {}, [](bench::ChildGame& game) {
-        const double shown = game.waitForStamp("menu frame", kChildTimeoutMs);
-        return shown < 0 ? -1 : shown - game.startedAt();
-    }, samples);
+    const bool ok = sampleChildren(
+        runs, {},
+        [](bench::ChildGame& game) {
+            const double shown = game.waitForStamp("menu frame", kChildTimeoutMs);
+            return shown < 0 ? -1 : shown - game.startedAt();
+        },
+        samples);
     if (!ok) return fail("startup_ms");
     report({"startup_ms", bench::median(samples), "ms", 1000});
     return true;
@@ -105,11 +112,14 @@ bool measureStartup(int runs) {
 
 bool measureMatchSetup(int runs) {
     std::vector<double> samples;
-    const bool ok = sampleChildren(runs, matchArguments(), [](bench::ChildGame& game) {
-        const double start = game.waitForStamp("match start", kChildTimeoutMs);
-        const double shown = start < 0 ? -1 : game.waitForStamp("match frame", kChildTimeoutMs);
-        return shown < 0 ? -1 : shown - start;
-    }, samples);
+    const bool ok = sampleChildren(
+        runs, matchArguments(),
+        [](bench::ChildGame& game) {
+            const double start = game.waitForStamp("match start", kChildTimeoutMs);
+            const double shown = start < 0 ? -1 : game.waitForStamp("match frame", kChildTimeoutMs);
+            return shown < 0 ? -1 : shown - start;
+        },
+        samples);
     if (!ok) return fail("match_setup_ms");
     report({"match_setup_ms", bench::median(samples), "ms", 500});
     return true;
@@ -117,7 +127,8 @@ bool measureMatchSetup(int runs) {
 
 bool measureMatchMemory(double seconds) {
     bench::ChildGame game(matchArguments());
-    if (game.waitForStamp("match frame", kChildTimeoutMs) < 0 || !game.runFor(seconds * 1000)) return fail("match_rss_mb");
+    if (game.waitForStamp("match frame", kChildTimeoutMs) < 0 || !game.runFor(seconds * 1000))
+        return fail("match_rss_mb");
     const long peakKb = game.peakResidentKb();
     if (peakKb < 0) return fail("match_rss_mb");
     report({"match_rss_mb", double(peakKb) / 1024, "MB", 200});
@@ -200,8 +211,8 @@ void reportBars() {
     std::fprintf(stderr, "bars (2 cores, software GL), load %s:\n", bench::loadAverage().c_str());
     for (const Figure& figure : figures) {
         if (figure.bar <= 0) continue;
-        std::fprintf(stderr, "  %-16s %8.1f %-5s bar %6.0f  %s\n", figure.name.c_str(), figure.value, figure.unit.c_str(),
-                     figure.bar, figure.value <= figure.bar ? "met" : "NOT MET");
+        std::fprintf(stderr, "  %-16s %8.1f %-5s bar %6.0f  %s\n", figure.name.c_str(), figure.value,
+                     figure.unit.c_str(), figure.bar, figure.value <= figure.bar ? "met" : "NOT MET");
     }
 }
 

@@ -63,9 +63,7 @@ private:
 };
 
 // IEEE little-endian floats, as the file and this machine store them.
-void copyFloats(float* into, const unsigned char* from, int count) {
-    std::memcpy(into, from, sizeof(float) * count);
-}
+void copyFloats(float* into, const unsigned char* from, int count) { std::memcpy(into, from, sizeof(float) * count); }
 
 bool readFile(const char* path, std::vector<unsigned char>& bytes) {
     std::ifstream inputFile(path, std::ios::binary);
@@ -183,8 +181,8 @@ bool Ms3dModel::load(const char* path) {
     std::vector<ModelMaterial> newMaterials;
     if (!readHeader(walker) || !readVertices(walker, newVertices) ||
         !readTriangles(walker, newTriangles, newVertices.size()) ||
-        !readGroups(walker, newGroups, newTriangles.size()) ||
-        !readMaterials(walker, newMaterials) || !materialsExist(newGroups, newMaterials.size())) {
+        !readGroups(walker, newGroups, newTriangles.size()) || !readMaterials(walker, newMaterials) ||
+        !materialsExist(newGroups, newMaterials.size())) {
         return false;
     }
     vertices.swap(newVertices);

@@ -54,8 +54,7 @@ public:
     // False when the map cannot be used (its numbers are out of the physics library's
     // reach, see Terrain.h): said on the console, and the set-up stops after the terrain,
     // with no players; the shell then goes back to the menu instead of playing.
-    bool setup(int playerCount, const char* levelFile, const char* const roverFiles[],
-               RenderSettings& renderSettings);
+    bool setup(int playerCount, const char* levelFile, const char* const roverFiles[], RenderSettings& renderSettings);
     void setFrameClock(FrameClock* clock);
 
     // Simulation (GameStep.cpp).

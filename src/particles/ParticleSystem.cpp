@@ -52,8 +52,7 @@ void setDustMaterial() {
 
 // --- Particle -------------------------------------------------------------------------
 
-Particle::Particle(float x, float y, float z, float vx, float vy, float vz, float rate,
-                   const GLuint* quadList)
+Particle::Particle(float x, float y, float z, float vx, float vy, float vz, float rate, const GLuint* quadList)
     : position{x, y, z}, velocity{vx, vy, vz}, age(0), ageRate(rate), quadListRef(quadList) {}
 
 void Particle::update() {

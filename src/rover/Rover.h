@@ -58,14 +58,14 @@ public:
     void steerLeft(bool pressed);
     void steerRight(bool pressed);
     void brake(bool pressed);
-    void useItem(bool pressed);   // with the item code (RoverItem.cpp)
+    void useItem(bool pressed);  // with the item code (RoverItem.cpp)
     void jump(bool pressed);
 
-    void update();                // once per physics step, after the world step
+    void update();  // once per physics step, after the world step
     void onCollide(dGeomID other);
     void explode(float force);
 
-    void takeItem(Item* item);    // RoverItem.cpp
+    void takeItem(Item* item);  // RoverItem.cpp
     int hasItem() const { return holdingItem; }
     Item* getHeldItem() const { return heldItem; }
 
@@ -148,7 +148,7 @@ private:
     int explosionDust = 0;
     int jumpRequested = 0;
     Item* heldItem = nullptr;
-    int holdingItem = 0;   // the `hasItem` flag
+    int holdingItem = 0;  // the `hasItem` flag
     dBodyID chassisBody = nullptr;
     dBodyID wheelBodies[4] = {nullptr, nullptr, nullptr, nullptr};
     Vec3 startPoint{0, 0, 0};
@@ -158,7 +158,7 @@ private:
     int engineVolume = 0;
     Sound crashSound;
     int crashVolume = 0;
-    int32_t engineFrequency = tuning::kEngineRestFrequency;   // last pitch handed to the engine sound
+    int32_t engineFrequency = tuning::kEngineRestFrequency;  // last pitch handed to the engine sound
 
     // The preview rover's own physics and models.
     dWorldID previewWorld = nullptr;

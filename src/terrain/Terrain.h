@@ -36,7 +36,7 @@ public:
     // What the physics library can take from a map. Beyond these it aborts the process (a
     // field without extent, heights or positions that are not numbers) or its grid arithmetic
     // overflows, so a map that goes beyond them is refused, not mended.
-    static constexpr float kSmallestSize = 1;       // world units a side
+    static constexpr float kSmallestSize = 1;  // world units a side
     static constexpr float kLargestSize = 10000;
     static constexpr float kLargestHeight = 10000;  // world units up or down: ground and points
     // Start and item points may lie off the map, up to one map size beyond its edges: this

@@ -33,12 +33,16 @@ struct Seats {
     std::string console;
 
     explicit Seats(PadSeats::Humans humans = {true, true, true, true}) { seats.setHumans(humans); }
-    void plug(int id, const std::string& name = "pad") { said([&] { seats.plug(id, name); }); }
-    void unplug(int id) { said([&] { seats.unplug(id); }); }
-    void setHumans(const PadSeats::Humans& humans) { said([&] { seats.setHumans(humans); }); }
-    void said(const std::function<void()>& action) {
-        console += testsupport::printedBy(action);
+    void plug(int id, const std::string& name = "pad") {
+        said([&] { seats.plug(id, name); });
     }
+    void unplug(int id) {
+        said([&] { seats.unplug(id); });
+    }
+    void setHumans(const PadSeats::Humans& humans) {
+        said([&] { seats.setHumans(humans); });
+    }
+    void said(const std::function<void()>& action) { console += testsupport::printedBy(action); }
     std::vector<PadEvent> take() {
         std::vector<PadEvent> taken;
         taken.swap(events);
@@ -76,22 +80,30 @@ TEST(PadControls, TheRacingLayoutWithItsDeadZone) {
          {axis(P::TriggerRight, 20000), axis(P::TriggerRight, 0)},
          {{0, P::Forward, true, E::Axis}, {0, P::Forward, false, E::Axis}}},
         {"left trigger drives backward", {axis(P::TriggerLeft, 32767)}, {{0, P::Backward, true, E::Axis}}},
-        {"stick steers", {axis(P::LeftX, -32768), axis(P::LeftX, 0), axis(P::LeftX, 32767)},
+        {"stick steers",
+         {axis(P::LeftX, -32768), axis(P::LeftX, 0), axis(P::LeftX, 32767)},
          {{0, P::Left, true, E::Axis}, {0, P::Left, false, E::Axis}, {0, P::Right, true, E::Axis}}},
-        {"d-pad steers", {button(P::DpadLeft, true), button(P::DpadLeft, false), button(P::DpadRight, true)},
+        {"d-pad steers",
+         {button(P::DpadLeft, true), button(P::DpadLeft, false), button(P::DpadRight, true)},
          {{0, P::Left, true, E::Button}, {0, P::Left, false, E::Button}, {0, P::Right, true, E::Button}}},
-        {"A uses the item", {button(P::ButtonA, true), button(P::ButtonA, false)},
+        {"A uses the item",
+         {button(P::ButtonA, true), button(P::ButtonA, false)},
          {{0, P::Item, true, E::Button}, {0, P::Item, false, E::Button}}},
         {"B jumps", {button(P::ButtonB, true)}, {{0, P::Jump, true, E::Button}}},
         {"X brakes", {button(P::ButtonX, true)}, {{0, P::Brake, true, E::Button}}},
         {"other buttons are buttons of no control",
-         {button(P::ButtonStart, true), button(P::ButtonStart, false), button(P::ButtonY, true), button(P::DpadUp, true),
-          button(P::ButtonRightShoulder, true), button(20, true)},
-         {{0, -1, true, E::Button}, {0, -1, false, E::Button}, {0, -1, true, E::Button}, {0, -1, true, E::Button},
-          {0, -1, true, E::Button}, {0, -1, true, E::Button}}},
+         {button(P::ButtonStart, true), button(P::ButtonStart, false), button(P::ButtonY, true),
+          button(P::DpadUp, true), button(P::ButtonRightShoulder, true), button(20, true)},
+         {{0, -1, true, E::Button},
+          {0, -1, false, E::Button},
+          {0, -1, true, E::Button},
+          {0, -1, true, E::Button},
+          {0, -1, true, E::Button},
+          {0, -1, true, E::Button}}},
         {"other axes do nothing", {axis(P::LeftY, -32768), axis(P::RightX, 32767), axis(P::RightY, 32767)}, {}},
         {"inside the dead zone nothing moves",
-         {axis(P::LeftX, 7999), axis(P::LeftX, -7999), axis(P::TriggerRight, 7999)}, {}},
+         {axis(P::LeftX, 7999), axis(P::LeftX, -7999), axis(P::TriggerRight, 7999)},
+         {}},
         // A stick resting at the edge must not flicker: out at 8000, back in only below 6000.
         {"stick hysteresis",
          {axis(P::LeftX, 8000), axis(P::LeftX, 6001), axis(P::LeftX, 7000), axis(P::LeftX, 6000), axis(P::LeftX, 7999)},
@@ -100,24 +112,35 @@ TEST(PadControls, TheRacingLayoutWithItsDeadZone) {
          {axis(P::TriggerLeft, 8000), axis(P::TriggerLeft, 6001), axis(P::TriggerLeft, 6000)},
          {{0, P::Backward, true, E::Axis}, {0, P::Backward, false, E::Axis}}},
         // Steering is one command: the release goes first, else it would straighten the wheels.
-        {"stick thrown from side to side", {axis(P::LeftX, 32767), axis(P::LeftX, -32768)},
+        {"stick thrown from side to side",
+         {axis(P::LeftX, 32767), axis(P::LeftX, -32768)},
          {{0, P::Right, true, E::Axis}, {0, P::Right, false, E::Axis}, {0, P::Left, true, E::Axis}}},
         {"d-pad and stick hold left together",
          {axis(P::LeftX, -20000), button(P::DpadLeft, true), button(P::DpadLeft, false), axis(P::LeftX, 0)},
-         {{0, P::Left, true, E::Axis}, {0, -1, true, E::Button}, {0, -1, false, E::Button},
+         {{0, P::Left, true, E::Axis},
+          {0, -1, true, E::Button},
+          {0, -1, false, E::Button},
           {0, P::Left, false, E::Axis}}},
         {"letting go of one trigger leaves the other driving",
          {axis(P::TriggerRight, 32767), axis(P::TriggerLeft, 32767), axis(P::TriggerLeft, 0)},
-         {{0, P::Forward, true, E::Axis}, {0, P::Backward, true, E::Axis}, {0, P::Backward, false, E::Axis},
+         {{0, P::Forward, true, E::Axis},
+          {0, P::Backward, true, E::Axis},
+          {0, P::Backward, false, E::Axis},
           {0, P::Forward, true, E::StillHeld}}},
-        {"brake let go while driving", {axis(P::TriggerRight, 32767), button(P::ButtonX, true), button(P::ButtonX, false)},
-         {{0, P::Forward, true, E::Axis}, {0, P::Brake, true, E::Button}, {0, P::Brake, false, E::Button},
+        {"brake let go while driving",
+         {axis(P::TriggerRight, 32767), button(P::ButtonX, true), button(P::ButtonX, false)},
+         {{0, P::Forward, true, E::Axis},
+          {0, P::Brake, true, E::Button},
+          {0, P::Brake, false, E::Button},
           {0, P::Forward, true, E::StillHeld}}},
         {"d-pad let go while the stick points the other way",
          {axis(P::LeftX, 32767), button(P::DpadLeft, true), button(P::DpadLeft, false)},
-         {{0, P::Right, true, E::Axis}, {0, P::Left, true, E::Button}, {0, P::Left, false, E::Button},
+         {{0, P::Right, true, E::Axis},
+          {0, P::Left, true, E::Button},
+          {0, P::Left, false, E::Button},
           {0, P::Right, true, E::StillHeld}}},
-        {"item and jump are not pressed again", {button(P::ButtonA, true), button(P::ButtonB, true), button(P::ButtonA, false)},
+        {"item and jump are not pressed again",
+         {button(P::ButtonA, true), button(P::ButtonB, true), button(P::ButtonA, false)},
          {{0, P::Item, true, E::Button}, {0, P::Jump, true, E::Button}, {0, P::Item, false, E::Button}}},
     };
     for (const LayoutCase& c : cases) {
@@ -136,8 +159,9 @@ TEST(PadSeats, AControllerGoesToTheLowestHumanWithoutOne) {
     s.plug(11, "Pad B");
     s.plug(12, "Pad C");
     s.plug(13, "Pad D");
-    EXPECT_EQ(s.console, "controller for player 0: Pad A\ncontroller for player 2: Pad B\n"
-                         "controller for player 3: Pad C\n");
+    EXPECT_EQ(s.console,
+              "controller for player 0: Pad A\ncontroller for player 2: Pad B\n"
+              "controller for player 3: Pad C\n");
     EXPECT_EQ(s.seats.playerOf(10), 0);
     EXPECT_EQ(s.seats.playerOf(11), 2);
     EXPECT_EQ(s.seats.playerOf(13), -1) << "nobody left: it waits";

@@ -55,8 +55,6 @@ TEST_P(FuzzRegressionTest, ReaderGivesTheKeptAnswer) {
 INSTANTIATE_TEST_SUITE_P(Kept, FuzzRegressionTest, ::testing::ValuesIn(kRegressions),
                          testsupport::keptInputName<Regression>);
 
-TEST(FuzzRegressionFolder, EveryKeptInputHasARow) {
-    testsupport::expectEveryKeptFileHasARow(kFolder, kRegressions);
-}
+TEST(FuzzRegressionFolder, EveryKeptInputHasARow) { testsupport::expectEveryKeptFileHasARow(kFolder, kRegressions); }
 
 }  // namespace

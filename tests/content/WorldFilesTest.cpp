@@ -30,9 +30,7 @@ const float kPi = 3.14159265f;
 
 // Reads a file by key with missing-key messages on and fails the test on any message.
 struct CheckedOptions {
-    explicit CheckedOptions(const std::string& path) : file(path.c_str()), path(path) {
-        file.setReportMissing(true);
-    }
+    explicit CheckedOptions(const std::string& path) : file(path.c_str()), path(path) { file.setReportMissing(true); }
     bool find(const char* key) {
         bool found = false;
         std::string said = testsupport::printedBy([&] { found = file.find(key); });
@@ -95,8 +93,8 @@ Key keyAtCursor(const OptionFile& f) {
 }
 
 TEST(WorldFiles, ControlsGiveEveryPlayerSevenKeysOfItsOwn) {
-    const std::set<Key> globalKeys = {{false, 27}, {false, '+'}, {false, '-'}, {false, 'b'},
-                                      {false, 'v'}, {true, 3},   {true, 7},    {true, 9}};
+    const std::set<Key> globalKeys = {{false, 27},  {false, '+'}, {false, '-'}, {false, 'b'},
+                                      {false, 'v'}, {true, 3},    {true, 7},    {true, 9}};
     // Shift and Ctrl change the characters other players' keys deliver.
     const std::set<Key> modifiers = {{true, 112}, {true, 113}, {true, 114}, {true, 115}};
     const char* menuKeys[7] = {nullptr, nullptr, "left", "right", nullptr, "action", nullptr};
@@ -115,7 +113,8 @@ TEST(WorldFiles, ControlsGiveEveryPlayerSevenKeysOfItsOwn) {
                 EXPECT_TRUE((key.code >= 100 && key.code <= 108) || key.code == 116 || key.code == 117)
                     << path << " special " << key.code;
             } else {
-                EXPECT_TRUE(key.code >= 32 && key.code < 127 && !std::isupper(key.code)) << path << " char " << key.code;
+                EXPECT_TRUE(key.code >= 32 && key.code < 127 && !std::isupper(key.code))
+                    << path << " char " << key.code;
             }
             EXPECT_EQ(globalKeys.count(key), 0u) << path << " uses a global key at " << position;
             EXPECT_EQ(modifiers.count(key), 0u) << path << " uses Shift or Ctrl at " << position;
@@ -126,7 +125,7 @@ TEST(WorldFiles, ControlsGiveEveryPlayerSevenKeysOfItsOwn) {
     OptionFile first("data/controls0.opt");
     ASSERT_TRUE(first.first());
     EXPECT_TRUE(first.isInt());
-    EXPECT_EQ(first.getInt(), 101);   // up arrow drives forward
+    EXPECT_EQ(first.getInt(), 101);  // up arrow drives forward
     OptionFile second("data/controls1.opt");
     ASSERT_TRUE(second.first());
     EXPECT_EQ(second.getChar(), 'w');
@@ -143,8 +142,8 @@ struct Level {
     std::string path;
     float size = 0, heightFactor = 0;
     int tilesX = 0, tilesY = 0;
-    std::vector<Vertex> vertices;  // the height file's vertices as the game's terrain read them
-    std::vector<Vertex> starts, items;   // grid coordinates as written
+    std::vector<Vertex> vertices;       // the height file's vertices as the game's terrain read them
+    std::vector<Vertex> starts, items;  // grid coordinates as written
     int nodes() const { return tilesX + 1; }
     float spacing() const { return size / nodes(); }
     float ground(int c, int r) const { return vertices[static_cast<size_t>(r) * nodes() + c].z * heightFactor; }
@@ -179,8 +178,7 @@ Level readLevel(const std::string& path) {
     RenderSettings settings;
     settings.setShaders(false);
     std::unique_ptr<Terrain> terrain;
-    EXPECT_EQ(testsupport::printedBy([&] { terrain = std::make_unique<Terrain>(path.c_str(), settings); }), "")
-        << path;
+    EXPECT_EQ(testsupport::printedBy([&] { terrain = std::make_unique<Terrain>(path.c_str(), settings); }), "") << path;
     for (const Vec3& v : terrain->getVertices()) level.vertices.push_back({v.x, v.y, v.z});
     return level;
 }
@@ -222,9 +220,7 @@ std::vector<bool> reachable(const Level& l, int c, int r, float maxDegrees) {
     return seen;
 }
 
-bool insideGrid(const Level& l, const Vertex& p) {
-    return p.x >= 0 && p.y >= 0 && p.x <= l.tilesX && p.y <= l.tilesY;
-}
+bool insideGrid(const Level& l, const Vertex& p) { return p.x >= 0 && p.y >= 0 && p.x <= l.tilesX && p.y <= l.tilesY; }
 
 int nodeOf(float v) { return static_cast<int>(std::lround(v)); }
 
@@ -278,7 +274,9 @@ TEST_P(Arena, ItemsLieOnReachableGround) {
     ASSERT_FALSE(l.starts.empty());
     // A rover climbs up to 25 degrees; everything must be reachable from every start.
     std::vector<bool> fromFirst = reachable(l, nodeOf(l.starts[0].x), nodeOf(l.starts[0].y), 25.0f);
-    auto reached = [&](const Vertex& p) { return fromFirst[static_cast<size_t>(nodeOf(p.y)) * l.nodes() + nodeOf(p.x)]; };
+    auto reached = [&](const Vertex& p) {
+        return fromFirst[static_cast<size_t>(nodeOf(p.y)) * l.nodes() + nodeOf(p.x)];
+    };
     for (size_t i = 0; i < l.starts.size(); ++i) {
         EXPECT_TRUE(reached(l.starts[i])) << "start " << i;
     }
@@ -316,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Arena, testing::ValuesIn(levelFiles()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param.substr(info.param.find_last_of('/') + 1);
                              name = name.substr(0, name.find('.'));
-                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                              return name;
                          });
 

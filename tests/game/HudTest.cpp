@@ -65,9 +65,9 @@ struct Box {
 
 // What drawHud sends down the pipeline, in window coordinates.
 struct Fed {
-    Box frame;                    // polygons at depth 0.5 (z 0)
-    Box gauge;                    // polygons at depth 0.495 right of 600
-    Box overlay;                  // polygons at depth 0.495 left of 600
+    Box frame;    // polygons at depth 0.5 (z 0)
+    Box gauge;    // polygons at depth 0.495 right of 600
+    Box overlay;  // polygons at depth 0.495 left of 600
     std::vector<std::array<float, 2>> points;
 };
 
@@ -128,8 +128,10 @@ protected:
                 const int n = static_cast<int>(buffer[i++]);
                 for (int v = 0; v < n; ++v, i += 3) {
                     const float x = buffer[i], y = buffer[i + 1], depth = buffer[i + 2];
-                    if (std::abs(depth - 0.5f) < 1e-4f) fed.frame.add(x, y);
-                    else if (std::abs(depth - 0.495f) < 1e-4f) (buffer[i] > 600 ? fed.gauge : fed.overlay).add(x, y);
+                    if (std::abs(depth - 0.5f) < 1e-4f)
+                        fed.frame.add(x, y);
+                    else if (std::abs(depth - 0.495f) < 1e-4f)
+                        (buffer[i] > 600 ? fed.gauge : fed.overlay).add(x, y);
                 }
             } else if (token == GL_POINT_TOKEN) {
                 fed.points.push_back({buffer[i], buffer[i + 1]});
@@ -183,7 +185,12 @@ TEST_F(Hud, ShowsTheEnergyImageOfThePointsAndTheOverlayOfTheState) {
     };
     const Case cases[] = {
         {"playing with 5", [](Player&) {}, 5, kFrameColour},
-        {"hit twice", [](Player& p) { p.hit(1); p.hit(1); }, 3, kFrameColour},
+        {"hit twice",
+         [](Player& p) {
+             p.hit(1);
+             p.hit(1);
+         },
+         3, kFrameColour},
         {"winner with 3", [](Player& p) { p.setWinner(); }, 3, kWinnerColour},
         {"out", [](Player& p) { p.hit(5); }, 0, kGameOverColour},
     };
@@ -207,7 +214,7 @@ TEST_F(Hud, TheHeldItemTurnsAsAnIconAtTheTopRight) {
     player->getRover()->takeItem(marker.get());
     struct Case {
         int spin;
-        float x, y;       // where the end of the item's x axis lands
+        float x, y;  // where the end of the item's x axis lands
         int spinAfter;
     };
     // About the axis (0.2, 0.1, 0), half a turn takes x onto (0.6, 0.8, 0).

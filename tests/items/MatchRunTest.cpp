@@ -83,14 +83,16 @@ TEST(MatchRun, PlayersTakeAndUseItemsUntilOneWinsAndFiveSecondsLaterItIsOver) {
     const int loser = 1 - winner;
     const int pickUps = countOf(console, "hat item aufgenommen");
     const int hits = countOf(console, "wurde durch item abgeschossen - aua");
-    std::printf("match: %d frames (%.1f s of clock, %d physics steps), %d pick-ups, %d hits, winner %d with %d points\n",
-                frames, frames * frameMs / 1000.0, frames * 4, pickUps, hits, winner, game.getPlayer(winner)->getPoints());
+    std::printf(
+        "match: %d frames (%.1f s of clock, %d physics steps), %d pick-ups, %d hits, winner %d with %d points\n",
+        frames, frames * frameMs / 1000.0, frames * 4, pickUps, hits, winner, game.getPlayer(winner)->getPoints());
     EXPECT_GE(pickUps, 2);
     EXPECT_GE(hits, 1);
     EXPECT_EQ(game.getPlayer(loser)->getPoints(), 0);
     EXPECT_GT(game.getPlayer(winner)->getPoints(), 0);
     EXPECT_EQ(game.getPlayer(winner)->isWinner(), 1);
-    const std::string line = winner == 1 ? "PLAYER 1 HAT GEWONNEN - GAME OVER\n" : "PLAYER 0 HAT GEWONNEN - GAME OVER\n";
+    const std::string line =
+        winner == 1 ? "PLAYER 1 HAT GEWONNEN - GAME OVER\n" : "PLAYER 0 HAT GEWONNEN - GAME OVER\n";
     EXPECT_NE(console.find(line), std::string::npos) << console;
 
     RenderSettings& settings = *game.getRenderSettings();

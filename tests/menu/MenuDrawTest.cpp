@@ -57,9 +57,7 @@ private:
 
 bool same(Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-Rgba centreOf(const Target& target, const MenuRect& r) {
-    return target.at(r.x + r.width / 2, r.y + r.height / 2);
-}
+Rgba centreOf(const Target& target, const MenuRect& r) { return target.at(r.x + r.width / 2, r.y + r.height / 2); }
 
 // The smallest rectangle holding every pixel that is not the clear colour; width 0 if none.
 MenuRect drawnArea(const Target& target) {

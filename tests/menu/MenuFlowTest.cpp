@@ -137,8 +137,8 @@ TEST_F(MenuFlow, BrowsingMapsWrapsBothWaysAndEveryStepRebuildsThePreview) {
     const MapCase cases[] = {
         {{kRight0}, kCrater},
         {{kRight1, kRight0}, kMesa},
-        {{kRight0, kRight1, kRight0}, kDunes},   // right from the third gives the first
-        {{kLeft0}, kMesa},                     // left from the first gives the third
+        {{kRight0, kRight1, kRight0}, kDunes},  // right from the third gives the first
+        {{kLeft0}, kMesa},                      // left from the first gives the third
         {{kLeft1, kLeft1}, kCrater},
         {{kLeft0, kLeft1, kLeft0, kLeft1}, kMesa},
         {{kRight0, kLeft1}, kDunes},

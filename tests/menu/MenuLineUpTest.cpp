@@ -48,8 +48,12 @@ TEST_F(MenuLineUp, UpAndDownStepThroughTheLineUpsAndWrapRound) {
     Menu& m = openAtMapScreen();
     EXPECT_EQ(seatsOf(m), "PP");
     const std::vector<std::pair<const char*, std::string>> upwards = {
-        {"1 player vs computer", "PC"}, {"1 player vs 3 computers", "PCCC"}, {"2 players vs 2 computers", "PPCC"},
-        {"3 players", "PPP"},           {"4 players", "PPPP"},               {"2 players", "PP"},
+        {"1 player vs computer", "PC"},
+        {"1 player vs 3 computers", "PCCC"},
+        {"2 players vs 2 computers", "PPCC"},
+        {"3 players", "PPP"},
+        {"4 players", "PPPP"},
+        {"2 players", "PP"},
     };
     for (const auto& [name, seats] : upwards) {
         press(kUp0);
@@ -78,8 +82,7 @@ TEST_F(MenuLineUp, ComputersComeConfirmedWithARoverOfTheListAndOnlyThePersonIsAw
     Menu& m = openWithLineUp("1 player vs 3 computers");
     press(kAction0);
     ASSERT_EQ(m.getState(), RoverSelect);
-    const std::vector<std::string> shipped = {"data/rover_buggy.opt", "data/rover_scout.opt",
-                                              "data/rover_crawler.opt"};
+    const std::vector<std::string> shipped = {"data/rover_buggy.opt", "data/rover_scout.opt", "data/rover_crawler.opt"};
     for (int p = 1; p < 4; ++p) {
         EXPECT_TRUE(m.isConfirmed(p)) << p;
         EXPECT_NE(std::find(shipped.begin(), shipped.end(), m.getRoverFile(p)), shipped.end()) << p;
@@ -112,8 +115,9 @@ TEST_F(MenuLineUp, FourPeopleBrowseWithTheirOwnControlsFilesAndAllMustConfirm) {
 }
 
 TEST_F(MenuLineUp, TheLineUpKeysAreTheFirstTwoEntriesOfTheFirstControlsFile) {
-    folder.write("controls0.opt", "keys\nseven\nup:[c:u]\ndown:[c:n]\nleft:[i:100]\nright:[i:102]\n"
-                                  "brake:[i:107]\naction:[i:105]\njump:[i:106]\n");
+    folder.write("controls0.opt",
+                 "keys\nseven\nup:[c:u]\ndown:[c:n]\nleft:[i:100]\nright:[i:102]\n"
+                 "brake:[i:107]\naction:[i:105]\njump:[i:106]\n");
     Menu& m = openAtMapScreen();
     press(kUp0);
     EXPECT_EQ(m.getLineUp(), 0);

@@ -80,7 +80,7 @@ protected:
 TEST_F(ParticleSystemTest, ThrottlingOfBothForms) {
     DustFolder folder;
 
-    {   // Interval 10 from a fresh system: ten calls skipped, the eleventh creates.
+    {  // Interval 10 from a fresh system: ten calls skipped, the eleventh creates.
         ParticleSystem system;
         for (int i = 0; i < 10; ++i) system.emit(0, 0, 0, 0, 0, 0);
         EXPECT_EQ(system.getCount(), 0);
@@ -89,7 +89,7 @@ TEST_F(ParticleSystemTest, ThrottlingOfBothForms) {
         EXPECT_EQ(system.getCount(), 1);
         EXPECT_EQ(system.getSkipCounter(), 0);
     }
-    {   // setInterval keeps the counter: 30 left by interval 40 lets interval 10 create at once.
+    {  // setInterval keeps the counter: 30 left by interval 40 lets interval 10 create at once.
         ParticleSystem system;
         system.setInterval(40);
         for (int i = 0; i < 30; ++i) system.emit(0, 0, 0, 0, 0, 0);
@@ -99,7 +99,7 @@ TEST_F(ParticleSystemTest, ThrottlingOfBothForms) {
         ASSERT_EQ(system.getCount(), 1);
         EXPECT_FLOAT_EQ(system.getParticle(0).ageRate, 0.005f);
     }
-    {   // Interval 1: the rated form creates at every second call, so a burst of 1000 makes 500.
+    {  // Interval 1: the rated form creates at every second call, so a burst of 1000 makes 500.
         ParticleSystem system;
         system.setInterval(1);
         for (int i = 0; i < 1000; ++i) system.emit(0, 0, 0, 0, 0, 0, 0.01f);
@@ -129,7 +129,7 @@ TEST_F(ParticleSystemTest, UpdateDriftsAgesAndRemovesInOrder) {
     ParticleSystem system;
     system.setInterval(0);
     system.emit(0, 0, 0, 0.5f, 0.25f, 0.005f, 0.25f);  // dies first
-    system.emit(1, 1, 1, 0, 0, 0);                       // default rate 0.005
+    system.emit(1, 1, 1, 0, 0, 0);                     // default rate 0.005
 
     for (int i = 0; i < 4; ++i) system.update();
     ASSERT_EQ(system.getCount(), 2);
@@ -255,7 +255,7 @@ TEST_F(ParticleSystemTest, MissingDustTextureStopsLoadingButParticlesLive) {
     system.emit(0, 0, 0, 0, 0, 0, 0.5f);
     lookDown();
     system.draw();
-    EXPECT_NEAR(centrePixel()[0], 128, 1);  // nothing drawn
+    EXPECT_NEAR(centrePixel()[0], 128, 1);        // nothing drawn
     for (int i = 0; i < 3; ++i) system.update();  // ages 0.5, 1, 1.5
     EXPECT_EQ(system.getCount(), 1);
     system.update();

@@ -48,10 +48,16 @@ TEST_F(RoverMatchTest, ConstructionSetsWorldMassesJointsAndSurface) {
     MatchOptions options;
     options.players = 1;
     roverfiles::Keys keys = roverfiles::testRoverKeys();
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"frontwheelx", "f:0.45"}, {"frontwheely", "f:0.55"}, {"frontwheelz", "f:0.4"},
-             {"rearwheelx", "f:0.35"}, {"rearwheely", "f:0.6"}, {"rearwheelz", "f:0.3"},
-             {"slip1", "f:0.04"}, {"slip2", "f:0.05"}, {"soft_erp", "f:0.6"}, {"soft_cfm", "f:0.005"}})
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"frontwheelx", "f:0.45"},
+                                                                                     {"frontwheely", "f:0.55"},
+                                                                                     {"frontwheelz", "f:0.4"},
+                                                                                     {"rearwheelx", "f:0.35"},
+                                                                                     {"rearwheely", "f:0.6"},
+                                                                                     {"rearwheelz", "f:0.3"},
+                                                                                     {"slip1", "f:0.04"},
+                                                                                     {"slip2", "f:0.05"},
+                                                                                     {"soft_erp", "f:0.6"},
+                                                                                     {"soft_cfm", "f:0.005"}})
         keys = roverfiles::with(keys, key, value);
     options.roverKeys = {keys};
     Match match(options);
@@ -67,8 +73,8 @@ TEST_F(RoverMatchTest, ConstructionSetsWorldMassesJointsAndSurface) {
     dBodyGetMass(rover.getChassisBody(), &mass);
     EXPECT_NEAR(mass.mass, 2, 1e-6);
     const double L = 1.6, W = 1, H = 0.5;
-    expectVector(mass.I, {2 * (W * W + H * H) / 12, 0, 0, 0, 0, 2 * (L * L + H * H) / 12, 0, 0, 0, 0,
-                          2 * (L * L + W * W) / 12},
+    expectVector(mass.I,
+                 {2 * (W * W + H * H) / 12, 0, 0, 0, 0, 2 * (L * L + H * H) / 12, 0, 0, 0, 0, 2 * (L * L + W * W) / 12},
                  "chassis inertia of a 1.6 x 1 x 0.5 box");
     for (int k = 1; k <= 4; ++k) {
         dBodyGetMass(rover.getBody(k), &mass);
@@ -77,8 +83,10 @@ TEST_F(RoverMatchTest, ConstructionSetsWorldMassesJointsAndSurface) {
     }
 
     // Anchors where the placement keys put the wheels at build, relative to the chassis.
-    const double anchors[4][3] = {{0.45 * L, 0.55 * W, -0.4 * H}, {0.45 * L, -0.55 * W, -0.4 * H},
-                                  {-0.35 * L, 0.6 * W, -0.3 * H}, {-0.35 * L, -0.6 * W, -0.3 * H}};
+    const double anchors[4][3] = {{0.45 * L, 0.55 * W, -0.4 * H},
+                                  {0.45 * L, -0.55 * W, -0.4 * H},
+                                  {-0.35 * L, 0.6 * W, -0.3 * H},
+                                  {-0.35 * L, -0.6 * W, -0.3 * H}};
     const dReal* chassis = dBodyGetPosition(rover.getChassisBody());
     for (int i = 0; i < 4; ++i) {
         const std::string hinge = "hinge " + std::to_string(i);
@@ -147,8 +155,9 @@ TEST_F(RoverMatchTest, RoverWithoutModelTakesPartWithoutBody) {
     };
     const Case cases[] = {
         {"rovermodel", "s:data/missing.ms3d", "new model data/missing.ms3d\nError: Couldn't load the model data\n"},
-        {"rovermass", "f:0", "Rover \"data/rover_0.opt\": rovermass 0 is out of range (0.001 to 10000); "
-                             "the rover is left without a body\nnew model data/buggy.ms3d\n"},
+        {"rovermass", "f:0",
+         "Rover \"data/rover_0.opt\": rovermass 0 is out of range (0.001 to 10000); "
+         "the rover is left without a body\nnew model data/buggy.ms3d\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -220,8 +229,8 @@ TEST_F(RoverMatchTest, CrashSoundOnlyForRoverContactsOfTheFirstRover) {
         Rover& second = match.rover(1);
         second.positionBodies(first.getPosition().x + 1.2f, first.getPosition().y, first.getPosition().z);
         dSpaceCollide(match.game->getSpace(), nullptr, [](void*, dGeomID, dGeomID) {});  // bounds brought up to date
-        const dGeomID other = c.otherIsRover ? geomOf(second.getRoverSpace())
-                                             : geomOf(match.game->getTerrain()->getSpace());
+        const dGeomID other =
+            c.otherIsRover ? geomOf(second.getRoverSpace()) : geomOf(match.game->getTerrain()->getSpace());
         first.onCollide(other);
         EXPECT_EQ(soundsystem::isPlaying(first.getCrashSound().getChannel()), c.crash);
         EXPECT_EQ(first.getCrashSound().getChannel() != soundsystem::kNoChannel, c.crash);
@@ -267,8 +276,8 @@ TEST_F(RoverMatchTest, WheelDustFollowsTheSpeed) {
         const int countBefore = match.particles().getCount();
         rover.onCollide(geomOf(match.game->getTerrain()->getSpace()));
         EXPECT_EQ(match.particles().getInterval(), c.interval);
-        const bool emitted = match.particles().getSkipCounter() != counterBefore ||
-                             match.particles().getCount() != countBefore;
+        const bool emitted =
+            match.particles().getSkipCounter() != counterBefore || match.particles().getCount() != countBefore;
         EXPECT_EQ(emitted, c.emits);
     }
 }

@@ -160,8 +160,7 @@ TEST_F(SoundSystem, BadFilesAreRefusedWithoutHarm) {
     const std::string wav = bytesOf(tone("good.wav", 0.2));
     heard::writeTone(dir.file("three.wav"), kWav16, 22050, 3, 441.0, 0.2);
     heard::writeTone(dir.file("nothing.wav"), kWav16, 22050, 1, 441.0, 0.0);
-    heard::writeTone(dir.file("good.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1,
-                     441.0, 1.0);
+    heard::writeTone(dir.file("good.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1, 441.0, 1.0);
     const std::string mp3 = bytesOf(dir.file("good.mp3"));
     std::string noisyData = wav;
     for (size_t i = 44; i < noisyData.size(); ++i) noisyData[i] = static_cast<char>(i * 7919);

@@ -50,27 +50,28 @@ protected:
     std::vector<Stretch> startAndStop(const std::string& file, void (Sound::*start)(), int ms, double& played,
                                       int afterMs = 200, bool stopAgain = false) {
         return hear([&] {
-            Sound sound;
-            sound.load(file.c_str());
-            const double begin = watch.seconds();
-            (sound.*start)();
-            pause(ms);
-            sound.stop();
-            played = watch.seconds() - begin;
-            pause(afterMs);
-            if (stopAgain) sound.stop();
-        }).stretches();
+                   Sound sound;
+                   sound.load(file.c_str());
+                   const double begin = watch.seconds();
+                   (sound.*start)();
+                   pause(ms);
+                   sound.stop();
+                   played = watch.seconds() - begin;
+                   pause(afterMs);
+                   if (stopAgain) sound.stop();
+               })
+            .stretches();
     }
 
     // The level of the 441 Hz tone file played once at full volume.
     double fullLevel() {
         const std::string file = tone("reference.wav", 441.0, 0.3);
         const std::vector<Stretch> heard = hear([&] {
-            Sound reference;
-            reference.load(file.c_str());
-            reference.play();
-            pause(300);
-        }).stretches();
+                                               Sound reference;
+                                               reference.load(file.c_str());
+                                               reference.play();
+                                               pause(300);
+                                           }).stretches();
         return heard.size() == 1 ? heard[0].level : 0.0;
     }
 
@@ -82,8 +83,7 @@ std::string describe(const std::vector<Stretch>& stretches) {
     std::string text;
     char line[128];
     for (const Stretch& s : stretches) {
-        std::snprintf(line, sizeof line, "[%.3f s .. %.3f s, level %.4f, %.1f Hz] ", s.start,
-                      s.end, s.level, s.tone);
+        std::snprintf(line, sizeof line, "[%.3f s .. %.3f s, level %.4f, %.1f Hz] ", s.start, s.end, s.level, s.tone);
         text += line;
     }
     return text;
@@ -177,24 +177,24 @@ TEST_F(SoundHeard, StreamedFileSoundsWholeLoopsAndStops) {
         double played = c.fileSeconds;
         bool soundingAtEnd = true;
         const std::vector<Stretch> heard = hear([&] {
-            Sound sound;
-            sound.load(dir.file(c.name).c_str());
-            const double start = watch.seconds();
-            if (c.looped)
-                sound.playLooped();
-            else
-                sound.play();
-            if (c.stopAfterMs > 0) {
-                pause(c.stopAfterMs);
-                soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
-                sound.stop();
-                played = watch.seconds() - start;
-            } else {
-                pause(static_cast<int>(c.fileSeconds * 1000) + 400);
-                soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
-            }
-            pause(200);
-        }).stretches();
+                                               Sound sound;
+                                               sound.load(dir.file(c.name).c_str());
+                                               const double start = watch.seconds();
+                                               if (c.looped)
+                                                   sound.playLooped();
+                                               else
+                                                   sound.play();
+                                               if (c.stopAfterMs > 0) {
+                                                   pause(c.stopAfterMs);
+                                                   soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
+                                                   sound.stop();
+                                                   played = watch.seconds() - start;
+                                               } else {
+                                                   pause(static_cast<int>(c.fileSeconds * 1000) + 400);
+                                                   soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
+                                               }
+                                               pause(200);
+                                           }).stretches();
         ASSERT_EQ(heard.size(), 1u) << c.what << ": " << describe(heard);
         EXPECT_NEAR(heard[0].length(), played, kLengthTolerance + 0.1) << c.what;  // MP3 adds padding
         EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01) << c.what;
@@ -256,12 +256,12 @@ TEST_F(SoundHeard, VolumeScalesTheLevel) {
     const std::string file = tone("tone.wav");
     for (const VolumeCase& c : cases) {
         const std::vector<Stretch> heard = hear([&] {
-            Sound sound;
-            sound.load(file.c_str());
-            sound.play();
-            sound.setVolume(c.volume);
-            pause(300);
-        }).stretches();
+                                               Sound sound;
+                                               sound.load(file.c_str());
+                                               sound.play();
+                                               sound.setVolume(c.volume);
+                                               pause(300);
+                                           }).stretches();
         if (c.gain == 0.0) {
             EXPECT_TRUE(heard.empty()) << "volume " << c.volume << ": " << describe(heard);
             continue;
@@ -292,12 +292,12 @@ TEST_F(SoundHeard, FrequencyIsRelativeToTheSampleRate) {
     const std::string at44100 = tone("44100.wav", 441.0, 1.0, 44100);
     for (const FrequencyCase& c : cases) {
         const std::vector<Stretch> heard = hear([&] {
-            Sound engine;
-            engine.load((c.sampleRate == 22050 ? at22050 : at44100).c_str());
-            engine.playLooped();
-            engine.setFrequency(c.frequency);
-            pause(300);
-        }).stretches();
+                                               Sound engine;
+                                               engine.load((c.sampleRate == 22050 ? at22050 : at44100).c_str());
+                                               engine.playLooped();
+                                               engine.setFrequency(c.frequency);
+                                               pause(300);
+                                           }).stretches();
         ASSERT_EQ(heard.size(), 1u) << c.what << ": " << describe(heard);
         EXPECT_NEAR(heard[0].tone, c.hz, c.hz * 0.0015) << c.what;
     }
@@ -306,23 +306,23 @@ TEST_F(SoundHeard, FrequencyIsRelativeToTheSampleRate) {
 TEST_F(SoundHeard, DisabledSoundStartsNothingAndKeepsItsChannel) {
     const std::string file = tone("short.wav", 441.0, 0.1);
     const std::vector<Stretch> heard = hear([&] {
-        Sound sound;
-        sound.load(file.c_str());
-        sound.play();
-        const int32_t channel = sound.getChannel();
-        pause(300);  // it has ended
-        sound.enabled = false;
-        sound.play();
-        sound.playLooped();
-        EXPECT_EQ(sound.getChannel(), channel);
+                                           Sound sound;
+                                           sound.load(file.c_str());
+                                           sound.play();
+                                           const int32_t channel = sound.getChannel();
+                                           pause(300);  // it has ended
+                                           sound.enabled = false;
+                                           sound.play();
+                                           sound.playLooped();
+                                           EXPECT_EQ(sound.getChannel(), channel);
 
-        Sound neverOn;
-        neverOn.load(file.c_str());
-        neverOn.enabled = false;
-        neverOn.playLooped();
-        EXPECT_EQ(neverOn.getChannel(), soundsystem::kNoChannel);
-        pause(300);
-    }).stretches();
+                                           Sound neverOn;
+                                           neverOn.load(file.c_str());
+                                           neverOn.enabled = false;
+                                           neverOn.playLooped();
+                                           EXPECT_EQ(neverOn.getChannel(), soundsystem::kNoChannel);
+                                           pause(300);
+                                       }).stretches();
     ASSERT_EQ(heard.size(), 1u) << "only the enabled play: " << describe(heard);
     EXPECT_NEAR(heard[0].length(), 0.1, 0.05);
 }
@@ -333,22 +333,22 @@ TEST_F(SoundHeard, DisabledSoundIgnoresStopButTakesVolumeAndFrequency) {
     const std::string file = tone("tone.wav");
     double played = 0.0;
     const std::vector<Stretch> heard = hear([&] {
-        Sound sound;
-        sound.load(file.c_str());
-        const double start = watch.seconds();
-        sound.playLooped();
-        sound.enabled = false;
-        sound.stop();
-        sound.setVolume(64);
-        sound.setFrequency(44100);
-        pause(400);
-        EXPECT_TRUE(soundsystem::isPlaying(sound.getChannel()));
-        sound.enabled = true;
-        sound.stop();
-        played = watch.seconds() - start;
-        EXPECT_FALSE(soundsystem::isPlaying(sound.getChannel()));
-        pause(200);
-    }).stretches();
+                                           Sound sound;
+                                           sound.load(file.c_str());
+                                           const double start = watch.seconds();
+                                           sound.playLooped();
+                                           sound.enabled = false;
+                                           sound.stop();
+                                           sound.setVolume(64);
+                                           sound.setFrequency(44100);
+                                           pause(400);
+                                           EXPECT_TRUE(soundsystem::isPlaying(sound.getChannel()));
+                                           sound.enabled = true;
+                                           sound.stop();
+                                           played = watch.seconds() - start;
+                                           EXPECT_FALSE(soundsystem::isPlaying(sound.getChannel()));
+                                           pause(200);
+                                       }).stretches();
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
     EXPECT_NEAR(heard[0].length(), played, kLengthTolerance) << "the disabled stop did nothing";
     EXPECT_NEAR(heard[0].level / full, 64.0 / 255, 0.05) << "volume set while disabled";
@@ -415,9 +415,7 @@ TEST_F(SoundHeard, StaleHandleLeavesTheReusedChannelAlone) {
             pause(200);
             const double start = watch.seconds();
             after.play();
-            EXPECT_EQ(soundsystem::slotOf(after.getChannel()),
-                      soundsystem::slotOf(before.getChannel()))
-                << c.what;
+            EXPECT_EQ(soundsystem::slotOf(after.getChannel()), soundsystem::slotOf(before.getChannel())) << c.what;
             before.setVolume(0);
             before.setFrequency(88200);
             before.stop();
@@ -458,10 +456,10 @@ TEST_F(SoundHeard, UnreadableFileIsReportedAndSilent) {
     };
     const Recording recording = hear([&] {
         for (const BadFileCase& c : cases) {
-            const std::string path = std::string(c.what) == "missing" ? dir.file(c.name)
-                                                                      : dir.write(c.name, c.bytes);
+            const std::string path = std::string(c.what) == "missing" ? dir.file(c.name) : dir.write(c.name, c.bytes);
             Sound sound;
-            EXPECT_EQ(testsupport::printedBy([&] { sound.load(path.c_str()); }), "[ERROR] could not open file\n") << c.what;
+            EXPECT_EQ(testsupport::printedBy([&] { sound.load(path.c_str()); }), "[ERROR] could not open file\n")
+                << c.what;
             EXPECT_TRUE(sound.enabled) << c.what;
             EXPECT_FALSE(sound.hasSample()) << c.what;
             sound.play();

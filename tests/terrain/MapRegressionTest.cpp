@@ -94,8 +94,6 @@ TEST_P(MapRegressionTest, MapIsRefusedOrUsedAsKept) {
 INSTANTIATE_TEST_SUITE_P(Kept, MapRegressionTest, ::testing::ValuesIn(kRegressions),
                          testsupport::keptInputName<MapRegression>);
 
-TEST(MapRegressionFolder, EveryKeptMapHasARow) {
-    testsupport::expectEveryKeptFileHasARow(kFolder, kRegressions);
-}
+TEST(MapRegressionFolder, EveryKeptMapHasARow) { testsupport::expectEveryKeptFileHasARow(kFolder, kRegressions); }
 
 }  // namespace

@@ -15,9 +15,9 @@ class Rng {
 public:
     explicit Rng(uint64_t seed);
     uint32_t next();
-    float uniform();                   // [0, 1)
-    float range(float lo, float hi);   // [lo, hi)
-    float gauss();                     // mean 0, deviation 1
+    float uniform();                  // [0, 1)
+    float range(float lo, float hi);  // [lo, hi)
+    float gauss();                    // mean 0, deviation 1
 private:
     uint64_t state;
     uint64_t inc;

@@ -20,7 +20,8 @@ void letter(Canvas& c, const std::string& str, float x, float y, const paint::Te
     Mask outlined = look.outlineWidth > 0.0f ? paint::grown(body, look.outlineWidth) : body;
     if (look.glowRadius > 0.0f) c.fill(paint::blurred(outlined, look.glowRadius), look.glow);
     if (look.shadowDrop > 0.0f) {
-        Mask shadow = paint::blurred(paint::shifted(outlined, look.shadowDrop, -look.shadowDrop), look.shadowDrop * 0.5f);
+        Mask shadow =
+            paint::blurred(paint::shifted(outlined, look.shadowDrop, -look.shadowDrop), look.shadowDrop * 0.5f);
         c.fill(shadow, look.shadow);
     }
     if (look.outlineWidth > 0.0f) c.fill(outlined, look.outline);

@@ -17,11 +17,11 @@ using paint::hex;
 
 struct DustAge {
     const char* file;
-    int blobs;        // soft lumps that make up the puff
-    float spread;     // how far the lumps lie from the centre, a fraction of half the texture
-    float size;       // lump radius, same unit
-    float density;    // peak opacity
-    float wisps;      // how much noise tears the puff apart
+    int blobs;      // soft lumps that make up the puff
+    float spread;   // how far the lumps lie from the centre, a fraction of half the texture
+    float size;     // lump radius, same unit
+    float density;  // peak opacity
+    float wisps;    // how much noise tears the puff apart
 };
 
 bool writeDust(const std::string& dir) {
@@ -40,7 +40,8 @@ bool writeDust(const std::string& dir) {
         std::vector<Blob> blobs;
         for (int k = 0; k < age.blobs; ++k) {
             float angle = rng.range(0.0f, 6.2831853f), dist = age.spread * std::sqrt(rng.uniform());
-            blobs.push_back({1.0f + dist * std::cos(angle), 1.0f + dist * std::sin(angle), age.size * rng.range(0.7f, 1.2f)});
+            blobs.push_back(
+                {1.0f + dist * std::cos(angle), 1.0f + dist * std::sin(angle), age.size * rng.range(0.7f, 1.2f)});
         }
         Canvas c(s);
         c.paint([&](float x, float y) {
@@ -53,7 +54,7 @@ bool writeDust(const std::string& dir) {
             float torn = paint::clamp01(1.0f - age.wisps + age.wisps * 2.2f * (n - 0.3f));
             float thick = 1.0f - std::exp(-mass * 1.6f * torn);
             Color col = paint::mix(hex(0xC8A27A), hex(0xF6E6CC), paint::clamp01(thick * 1.2f));
-            float edge = std::max(std::fabs(x - 1.0f), std::fabs(y - 1.0f));   // nothing may reach the border
+            float edge = std::max(std::fabs(x - 1.0f), std::fabs(y - 1.0f));  // nothing may reach the border
             col.a = age.density * thick * paint::smoothstep(1.0f, 0.8f, edge);
             return col;
         });
@@ -69,13 +70,13 @@ bool writeDust(const std::string& dir) {
 // and backwards as one forming.
 
 const int kShieldW = 256, kShieldH = 128;
-const float kCellStep = 16.0f;                        // hexagon width: 256 / 16
-const float kRowStep = kCellStep * 0.8660254f;        // rows of pointy-top hexagons
+const float kCellStep = 16.0f;                  // hexagon width: 256 / 16
+const float kRowStep = kCellStep * 0.8660254f;  // rows of pointy-top hexagons
 const float kInradius = kCellStep * 0.5f;
 
 struct Hex {
-    float edge;       // distance to the cell's border, 0 on the line
-    float seed;       // 0..1, fixed per cell, decides when it drops out
+    float edge;  // distance to the cell's border, 0 on the line
+    float seed;  // 0..1, fixed per cell, decides when it drops out
 };
 
 uint32_t mixBits(uint32_t v) {
@@ -100,7 +101,8 @@ Hex honeycomb(float x, float y) {
             float edge = kInradius - h;
             if (edge > best.edge) {
                 int wrapped = ((i % 16) + 16) % 16;
-                uint32_t bits = mixBits(static_cast<uint32_t>(wrapped) * 73856093u ^ static_cast<uint32_t>(j + 64) * 19349663u);
+                uint32_t bits =
+                    mixBits(static_cast<uint32_t>(wrapped) * 73856093u ^ static_cast<uint32_t>(j + 64) * 19349663u);
                 best = {edge, static_cast<float>(bits & 0xFFFF) / 65535.0f};
             }
         }
@@ -112,15 +114,15 @@ struct ShieldLook {
     const char* file;
     uint32_t fill, line;
     float fillAlpha, lineAlpha;
-    float dropout;     // share of cells gone
-    float ring;        // distance of the shock ring from the poles, in pixels; < 0 none
+    float dropout;  // share of cells gone
+    float ring;     // distance of the shock ring from the poles, in pixels; < 0 none
 };
 
 void paintShield(Canvas& c, const ShieldLook& look, const paint::Noise& noise) {
     c.paint([&](float x, float y) {
         Hex cell = honeycomb(x, y);
         float pole = std::min(y, static_cast<float>(kShieldH) - y);
-        float calm = paint::smoothstep(4.0f, 26.0f, pole);            // lines bunch up at the poles
+        float calm = paint::smoothstep(4.0f, 26.0f, pole);  // lines bunch up at the poles
         float shimmer = noise.fbm(x / 32.0f, y / 32.0f, 8, 3);
         bool present = cell.seed >= look.dropout;
         float line = present ? paint::smoothstep(1.8f, 0.3f, cell.edge) * calm : 0.0f;
@@ -182,7 +184,8 @@ public:
     Sand() : noise(0x5A2D), warp(0x77A9) {
         Rng rng(0x6A11);
         for (int i = 0; i < 420; ++i)
-            pebbles.push_back({rng.range(0.0f, 512.0f), rng.range(0.0f, 512.0f), rng.range(1.0f, 3.2f), rng.range(-1.0f, 0.6f)});
+            pebbles.push_back(
+                {rng.range(0.0f, 512.0f), rng.range(0.0f, 512.0f), rng.range(1.0f, 3.2f), rng.range(-1.0f, 0.6f)});
     }
 
     Rgba at(float x, float y) const {

@@ -45,7 +45,8 @@ std::vector<float> advances(const std::string& str, const TextStyle& style) {
         float a = static_cast<float>(advance) * unit + style.tracking;
         if (i + 1 < str.size())
             a += static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, static_cast<unsigned char>(str[i]),
-                                                                  static_cast<unsigned char>(str[i + 1]))) * unit;
+                                                                  static_cast<unsigned char>(str[i + 1]))) *
+                 unit;
         out.push_back(a);
     }
     return out;

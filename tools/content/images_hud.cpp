@@ -54,7 +54,7 @@ void itemSocket(Canvas& c) {
 bool writeFrame(const std::string& dir) {
     const Space s{1024, 512, kViewW, kViewH};
     Canvas c(s);
-    c.paint([](float x, float y) {   // darkened edges
+    c.paint([](float x, float y) {  // darkened edges
         float edge = std::min(std::min(x, kViewW - x), std::min(y, kViewH - y));
         return hex(0x02040A, 0.5f * paint::smoothstep(26.0f, 0.0f, edge));
     });
@@ -99,17 +99,19 @@ void battery(Canvas& c, int points) {
     const Space& s = c.space();
     const float x0 = 26.0f, y0 = 20.0f, x1 = 88.0f, y1 = 212.0f;
     Color shell = points == 0 ? hex(0xFF5040) : hex(0xD8EEF8);
-    c.fill(paint::shape(s, [=](float x, float y) {
-               return std::min(paint::ring(paint::roundBox(x, y, x0, y0, x1, y1, 9.0f), 2.4f),
-                               paint::roundBox(x, y, 45.0f, y1, 69.0f, y1 + 11.0f, 3.0f));
-           }),
+    c.fill(paint::shape(s,
+                        [=](float x, float y) {
+                            return std::min(paint::ring(paint::roundBox(x, y, x0, y0, x1, y1, 9.0f), 2.4f),
+                                            paint::roundBox(x, y, 45.0f, y1, 69.0f, y1 + 11.0f, 3.0f));
+                        }),
            shell);
     const float gap = 6.0f, inner = (y1 - y0) - 2.0f * 8.0f;
     const float cellH = (inner - 4.0f * gap) / 5.0f;
     Mask lit(s);
     for (int k = 0; k < 5; ++k) {
         float cy0 = y0 + 8.0f + static_cast<float>(k) * (cellH + gap), cy1 = cy0 + cellH;
-        Mask cell = paint::shape(s, [=](float x, float y) { return paint::roundBox(x, y, x0 + 8.0f, cy0, x1 - 8.0f, cy1, 4.0f); });
+        Mask cell = paint::shape(
+            s, [=](float x, float y) { return paint::roundBox(x, y, x0 + 8.0f, cy0, x1 - 8.0f, cy1, 4.0f); });
         if (k < points) {
             paint::unite(lit, cell);
         } else {
@@ -134,7 +136,8 @@ bool writeGauges(const std::string& dir) {
         battery(c, points);
         Color col = hex(levelColour(points));
         Lettering digit;
-        digit.fill = vertical(paint::mix(col, hex(0x000000), 0.15f), paint::mix(col, hex(0xFFFFFF), 0.45f), 84.0f, 148.0f);
+        digit.fill =
+            vertical(paint::mix(col, hex(0x000000), 0.15f), paint::mix(col, hex(0xFFFFFF), 0.45f), 84.0f, 148.0f);
         digit.outline = hex(palette::kInk);
         digit.outlineWidth = 3.0f;
         digit.glow = Color{col.r, col.g, col.b, 0.45f};
@@ -157,9 +160,8 @@ void banner(Canvas& c, const Color& edge) {
     };
     Mask rim = paint::shape(s, [&](float x, float y) { return paint::ring(box(x, y), 2.0f); });
     c.fill(paint::blurred(rim, 8.0f), Color{edge.r, edge.g, edge.b, 0.7f});
-    c.fill(paint::shape(s, box), [](float, float y) {
-        return paint::mix(hex(0x05070E, 0.8f), hex(0x18223A, 0.8f), y / kBannerH);
-    });
+    c.fill(paint::shape(s, box),
+           [](float, float y) { return paint::mix(hex(0x05070E, 0.8f), hex(0x18223A, 0.8f), y / kBannerH); });
     c.fill(rim, edge);
 }
 
@@ -189,7 +191,7 @@ void sparkles(Canvas& c) {
     for (const auto& p : spots) {
         Mask star = paint::shape(c.space(), [&](float x, float y) {
             float dx = std::fabs(x - p[0]) / p[2], dy = std::fabs(y - p[1]) / p[2];
-            return (std::sqrt(dx) + std::sqrt(dy) - 1.0f) * p[2] * 0.35f;   // a four-pointed astroid
+            return (std::sqrt(dx) + std::sqrt(dy) - 1.0f) * p[2] * 0.35f;  // a four-pointed astroid
         });
         c.fill(paint::blurred(star, 3.0f), hex(palette::kGold, 0.8f));
         c.fill(star, hex(0xFFFFF0));

@@ -18,7 +18,7 @@ namespace {
 const float kTitleWidth = 1024.0f, kTitleHeight = 768.0f;
 const float kCutX = 75.0f, kCutY = 5.0f, kCutSide = 250.0f;
 const int kIconSizes[] = {32, 48, 64, 128, 256};
-const float kCornerRadius = 0.18f;   // share of the icon's side
+const float kCornerRadius = 0.18f;  // share of the icon's side
 
 // The source pixels that one target pixel covers, each with the length of its overlap.
 struct Span {

@@ -36,9 +36,7 @@ void heading(Canvas& c, const std::string& str, float baseline, float size) {
     Mask rule = paint::shape(c.space(), [&](float x, float y) {
         return paint::segment(x, y, 212.0f, baseline - 22.0f, 812.0f, baseline - 22.0f, 1.2f);
     });
-    c.fill(rule, [](float x, float) {
-        return hex(palette::kCyan, 1.0f - std::fabs(x - 512.0f) / 300.0f);
-    });
+    c.fill(rule, [](float x, float) { return hex(palette::kCyan, 1.0f - std::fabs(x - 512.0f) / 300.0f); });
 }
 
 // Two lines of help at the bottom of a screen: what the keys do, and whose keys they are.
@@ -99,20 +97,20 @@ void moonSurface(Canvas& c) {
     Mask ground = paint::shape(c.space(), [](float x, float y) { return y - horizonAt(x); });
     c.fill(ground, [&](float x, float y) {
         float below = horizonAt(x) - y;
-        float depth = 260.0f / (below + 6.0f);                 // distance into the picture
+        float depth = 260.0f / (below + 6.0f);  // distance into the picture
         float gx = (x - 512.0f) * depth / 40.0f, gz = depth * 6.0f;
-        auto dune = [&](float u, float v) {                      // ridged noise: sharp crests
+        auto dune = [&](float u, float v) {  // ridged noise: sharp crests
             float n = noise.fbm(u * 0.5f, v * 0.5f, 64, 4);
             return 1.0f - std::fabs(2.0f * n - 1.0f);
         };
         float h = dune(gx, gz);
-        float slope = dune(gx, gz + 0.08f) - h;                 // facing the viewer or away
+        float slope = dune(gx, gz + 0.08f) - h;  // facing the viewer or away
         float lit = paint::clamp01(0.55f + slope * 7.0f + (h - 0.5f) * 0.6f);
         Color shadowSand = hex(0x5E3418), litSand = hex(0xF0B070);
         Color col = paint::mix(shadowSand, litSand, lit);
-        float haze = paint::smoothstep(40.0f, 0.0f, below);    // sunlit dust along the horizon
+        float haze = paint::smoothstep(40.0f, 0.0f, below);  // sunlit dust along the horizon
         col = paint::mix(col, hex(0xFFC890), haze * 0.55f);
-        float dark = paint::smoothstep(0.0f, 190.0f, below) * 0.35f;   // foreground falls into shade
+        float dark = paint::smoothstep(0.0f, 190.0f, below) * 0.35f;  // foreground falls into shade
         col = paint::mix(col, hex(0x1E0E06), dark);
         return col;
     });
@@ -152,14 +150,15 @@ struct SideRover {
     float wheel() const { return 0.17f * length; }
     float chassis0() const { return y + 1.15f * wheel(); }
     float chassis1() const { return chassis0() + 0.2f * length; }
-    float local(float px) const { return x + (px - x) * dir; }   // mirrors for dir -1
+    float local(float px) const { return x + (px - x) * dir; }  // mirrors for dir -1
 };
 
 float roverBody(const SideRover& r, float px, float py) {
     const float L = r.length, top = r.chassis1();
     px = r.local(px);
     float d = paint::roundBox(px, py, r.x - 0.5f * L, r.chassis0(), r.x + 0.5f * L, top, 0.05f * L);
-    d = std::min(d, paint::roundBox(px, py, r.x - 0.28f * L, top - 0.05f * L, r.x + 0.12f * L, top + 0.15f * L, 0.06f * L));
+    d = std::min(
+        d, paint::roundBox(px, py, r.x - 0.28f * L, top - 0.05f * L, r.x + 0.12f * L, top + 0.15f * L, 0.06f * L));
     return std::min(d, paint::segment(px, py, r.x - 0.42f * L, top, r.x - 0.46f * L, top + 0.3f * L, 0.012f * L));
 }
 
@@ -193,22 +192,26 @@ void rover(Canvas& c, const SideRover& r, uint32_t low, uint32_t high) {
     const Space& s = c.space();
     const float L = r.length, top = r.chassis1();
     roverGround(c, r);
-    Mask all = paint::shape(s, [&](float x, float y) { return std::min(roverBody(r, x, y), roverWheels(r, x, y, r.wheel())); });
+    Mask all = paint::shape(
+        s, [&](float x, float y) { return std::min(roverBody(r, x, y), roverWheels(r, x, y, r.wheel())); });
     c.fill(paint::grown(all, 2.5f), hex(palette::kInk));
     c.fill(paint::shape(s, [&](float x, float y) { return roverBody(r, x, y); }),
            vertical(hex(low), hex(high), r.chassis0(), top + 0.1f * L));
-    c.fill(paint::shape(s, [&](float x, float y) {   // cabin window
-               float lx = r.local(x);
-               return paint::roundBox(lx, y, r.x - 0.2f * L, top + 0.01f * L, r.x + 0.08f * L, top + 0.11f * L, 0.03f * L);
-           }),
+    c.fill(paint::shape(s,
+                        [&](float x, float y) {  // cabin window
+                            float lx = r.local(x);
+                            return paint::roundBox(lx, y, r.x - 0.2f * L, top + 0.01f * L, r.x + 0.08f * L,
+                                                   top + 0.11f * L, 0.03f * L);
+                        }),
            vertical(hex(0x0E3050), hex(0x8FE8FF), top, top + 0.11f * L));
     c.fill(paint::shape(s, [&](float x, float y) { return roverWheels(r, x, y, r.wheel()); }), hex(0x1C1C20));
     c.fill(paint::shape(s, [&](float x, float y) { return roverWheels(r, x, y, r.wheel() * 0.45f); }), hex(0x9AA0A8));
-    c.fill(paint::shape(s, [&](float x, float y) {   // headlight and antenna tip
-               float lx = r.local(x);
-               return std::min(paint::circle(lx, y, r.x + 0.47f * L, top - 0.06f * L, 0.03f * L),
-                               paint::circle(lx, y, r.x - 0.46f * L, top + 0.3f * L, 0.025f * L));
-           }),
+    c.fill(paint::shape(s,
+                        [&](float x, float y) {  // headlight and antenna tip
+                            float lx = r.local(x);
+                            return std::min(paint::circle(lx, y, r.x + 0.47f * L, top - 0.06f * L, 0.03f * L),
+                                            paint::circle(lx, y, r.x - 0.46f * L, top + 0.3f * L, 0.025f * L));
+                        }),
            hex(0xFFF6D0));
 }
 
@@ -271,7 +274,8 @@ bool writeRoverScreen(const std::string& dir) {
             return paint::mix(hex(palette::kPanel, 0.85f), hex(0x16284A, 0.85f), (y - y0) / rowHeight);
         });
         Mask edge = paint::shape(kScreen, [=](float x, float y) {
-            return paint::ring(paint::roundBox(x, y, 56.0f, y0 - 6.0f, 968.0f, y0 + rowHeight * 0.9f + 6.0f, 14.0f), 1.0f);
+            return paint::ring(paint::roundBox(x, y, 56.0f, y0 - 6.0f, 968.0f, y0 + rowHeight * 0.9f + 6.0f, 14.0f),
+                               1.0f);
         });
         c.fill(edge, hex(palette::kCyan, 0.45f));
     }
@@ -289,7 +293,8 @@ bool writeRoverFrame(const std::string& dir) {
         float edge = -paint::roundBox(x, y, x0, y0, x1, y1, 12.0f);
         return hex(0x000000, 0.55f * paint::smoothstep(34.0f, 0.0f, edge));
     });
-    Mask line = paint::shape(s, [=](float x, float y) { return paint::ring(paint::roundBox(x, y, x0, y0, x1, y1, 12.0f), 1.4f); });
+    Mask line = paint::shape(
+        s, [=](float x, float y) { return paint::ring(paint::roundBox(x, y, x0, y0, x1, y1, 12.0f), 1.4f); });
     c.fill(paint::blurred(line, 5.0f), hex(palette::kCyan, 0.6f));
     c.fill(line, hex(palette::kCyan));
     Mask corners = paint::shape(s, [=](float x, float y) {
@@ -339,7 +344,8 @@ bool writePlayerLabel(const std::string& dir) {
 }
 
 bool writePlayerNumbers(const std::string& dir) {
-    const uint32_t colours[4][2] = {{0x1FA8FF, 0x9FF0FF}, {0xFF6A1A, 0xFFD070}, {0x3FCF3A, 0xC8FF8A}, {0xE040C8, 0xFFB0F0}};
+    const uint32_t colours[4][2] = {
+        {0x1FA8FF, 0x9FF0FF}, {0xFF6A1A, 0xFFD070}, {0x3FCF3A, 0xC8FF8A}, {0xE040C8, 0xFFB0F0}};
     const Space s{128, 128, 51.0f, kLabelHeight};
     bool ok = true;
     for (int i = 0; i < 4; ++i) {

@@ -6,9 +6,7 @@ namespace content {
 
 namespace {
 
-bool writeModels(const std::string& outDir) {
-    return allWritten({writeRovers(outDir), writeItems(outDir)});
-}
+bool writeModels(const std::string& outDir) { return allWritten({writeRovers(outDir), writeItems(outDir)}); }
 
 }  // namespace
 

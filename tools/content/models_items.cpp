@@ -75,8 +75,7 @@ Image itemAtlas() {
     paintSwatchRow(img, kSteel, {0.62f, 0.66f, 0.72f}, 0.8f);
     paintSwatchRow(img, kYellow, {1.0f, 0.8f, 0.1f}, 0.4f);
     fillRect(img, 0, kRedGlow * kSwatchCell, 256, (kRedGlow + 1) * kSwatchCell, {1.0f, 0.16f, 0.08f});
-    fillRect(img, 0, kGreenGlow * kSwatchCell, 256, (kGreenGlow + 1) * kSwatchCell,
-             {0.3f, 1.0f, 0.35f});
+    fillRect(img, 0, kGreenGlow * kSwatchCell, 256, (kGreenGlow + 1) * kSwatchCell, {0.3f, 1.0f, 0.35f});
     paintSwatchRow(img, kCyanGlow, {0.2f, 0.95f, 1.0f}, 1.0f);
     // Mine bands in the last row: hazard stripes, and red warning stripes.
     for (int y = kBands * kSwatchCell; y < (kBands + 1) * kSwatchCell; ++y) {
@@ -94,9 +93,7 @@ Image itemAtlas() {
     return img;
 }
 
-Material itemMaterial(const char* name, float glow) {
-    return texturedMaterial(name, kItemTexture, glow);
-}
+Material itemMaterial(const char* name, float glow) { return texturedMaterial(name, kItemTexture, glow); }
 
 Mesh ball(const char* name, const UvRect& map, bool hot) {
     Mesh m;
@@ -140,8 +137,7 @@ Mesh mine(bool armed) {
     }
     m.useMaterial(itemMaterial(armed ? "mine_lamp_armed" : "mine_lamp", 1.0f));
     const Surface lamp = paint(armed ? kRedGlow : kGreenGlow);
-    m.cylinder(v3(0, 0, 0.06f), v3(0, 0, armed ? 0.13f : 0.1f), 0.045f, 0.035f, 8, lamp, nullptr,
-               &lamp);
+    m.cylinder(v3(0, 0, 0.06f), v3(0, 0, armed ? 0.13f : 0.1f), 0.045f, 0.035f, 8, lamp, nullptr, &lamp);
     return m;
 }
 
@@ -151,8 +147,7 @@ Mesh beamer() {
     Mesh m;
     m.useMaterial(itemMaterial("beamer", 0.3f));
     const Surface metal = paint(kSteel, 1.0f, 0.5f), dark = paint(kSteel, 2.0f, 0.4f);
-    m.taperedBox(v3(-0.175f, -0.175f, -0.2f), v3(0.175f, 0.175f, -0.14f), 0.03f, 0.03f, 0.03f,
-                 dark);
+    m.taperedBox(v3(-0.175f, -0.175f, -0.2f), v3(0.175f, 0.175f, -0.14f), 0.03f, 0.03f, 0.03f, dark);
     m.cylinder(v3(0, 0, -0.14f), v3(0, 0, 0.1f), 0.05f, 0.04f, 8, metal, nullptr, nullptr);
     for (int k = 0; k < 3; ++k) {
         float a = 6.2831853f * k / 3;
@@ -182,8 +177,7 @@ bool writeItems(const std::string& dir) {
     ok = writeModel(dir + "/ball.ms3d", ball("ball", kBallMap, false)) && ok;
     ok = writeModel(dir + "/ball_shot.ms3d", ball("ball_shot", kBallShotMap, true)) && ok;
     ok = writeModel(dir + "/balldirect.ms3d", ball("balldirect", kDirectMap, false)) && ok;
-    ok = writeModel(dir + "/balldirect_shot.ms3d", ball("balldirect_shot", kDirectShotMap, true)) &&
-         ok;
+    ok = writeModel(dir + "/balldirect_shot.ms3d", ball("balldirect_shot", kDirectShotMap, true)) && ok;
     ok = writeModel(dir + "/mine.ms3d", mine(false)) && ok;
     ok = writeModel(dir + "/mine_shot.ms3d", mine(true)) && ok;
     ok = writeModel(dir + "/beamer.ms3d", beamer()) && ok;
