@@ -42,28 +42,16 @@ struct KeyRange {
 };
 
 constexpr KeyRange kRanges[] = {
-    {"length", 0.01f, 100},
-    {"width", 0.01f, 100},
-    {"height", 0.01f, 100},
-    {"wheelradius", 0.01f, 100},
-    {"rovermass", 0.001f, 10000},
-    {"wheelmass", 0.001f, 10000},
-    {"speedlimit", -1000, 1000},
-    {"steerspeed", -1000, 1000},
-    {"steerangle", -1000, 1000},
-    {"speedstep", -10000, 10000},
-    {"slip1", 0, 100},
-    {"slip2", 0, 100},
-    {"soft_erp", 0, 1},
-    {"soft_cfm", 0, 1},
-    {"frontwheelx", -100, 100},
-    {"frontwheely", -100, 100},
-    {"frontwheelz", -100, 100},
-    {"rearwheelx", -100, 100},
-    {"rearwheely", -100, 100},
-    {"rearwheelz", -100, 100},
-    {"hingesuspension_erp", 0, 1},
-    {"hingesuspension_cfm", 0, 1},
+    // clang-format off
+    {"length", 0.01f, 100},       {"width", 0.01f, 100},          {"height", 0.01f, 100},
+    {"wheelradius", 0.01f, 100},  {"rovermass", 0.001f, 10000},   {"wheelmass", 0.001f, 10000},
+    {"speedlimit", -1000, 1000},  {"steerspeed", -1000, 1000},    {"steerangle", -1000, 1000},
+    {"speedstep", -10000, 10000}, {"slip1", 0, 100},              {"slip2", 0, 100},
+    {"soft_erp", 0, 1},           {"soft_cfm", 0, 1},
+    {"frontwheelx", -100, 100},   {"frontwheely", -100, 100},     {"frontwheelz", -100, 100},
+    {"rearwheelx", -100, 100},    {"rearwheely", -100, 100},      {"rearwheelz", -100, 100},
+    {"hingesuspension_erp", 0, 1}, {"hingesuspension_cfm", 0, 1},
+    // clang-format on
 };
 
 const KeyRange& rangeOf(const char* key) {

@@ -137,6 +137,7 @@ Bytes topDown124(const Parts& p) { return putTogether(topDown(p), 124); }
 TEST(BmpDecoder, ReadsTheLayoutsImageMagickOnlyReadsAsImageMagickDoes) {
     testsupport::TempDir dir;
     const std::string rgb565 = "+clone -define bmp:subtype=RGB565";
+    // clang-format off
     const RebuiltKind kinds[] = {
         {"1-bit top-down", "mpr:mono -compress none", "BMP3", topDown40, {40, 1, 0, {8, 8, 8}}},
         {"4-bit top-down", "mpr:c16 -compress none", "BMP3", topDown40, {40, 4, 0, {8, 8, 8}}},
@@ -144,54 +145,28 @@ TEST(BmpDecoder, ReadsTheLayoutsImageMagickOnlyReadsAsImageMagickDoes) {
         {"24-bit top-down", "+clone", "BMP3", topDown40, {40, 24, 0, {8, 8, 8}}},
         {"32-bit top-down", kTranslucent, "BMP", topDown124, {124, 32, 3, {8, 8, 8}}},
         {"565 top-down", rgb565, "BMP", topDown124, {124, 16, 3, {5, 6, 5}}},
-        {"RLE4",
-         "mpr:c16 -compress none",
-         "BMP3",
-         [](const Parts& p) { return putTogether(rle4(p), 40); },
+        {"RLE4", "mpr:c16 -compress none", "BMP3", [](const Parts& p) { return putTogether(rle4(p), 40); },
          {40, 4, 2, {8, 8, 8}}},
-        {"V4 8-bit",
-         "mpr:c200 -compress none",
-         "BMP",
-         [](const Parts& p) { return putTogether(p, 108); },
+        {"V4 8-bit", "mpr:c200 -compress none", "BMP", [](const Parts& p) { return putTogether(p, 108); },
          {108, 8, 0, {8, 8, 8}}},
-        {"V4 bit fields 565",
-         rgb565,
-         "BMP",
-         [](const Parts& p) { return putTogether(p, 108); },
-         {108, 16, 3, {5, 6, 5}}},
+        {"V4 bit fields 565", rgb565, "BMP", [](const Parts& p) { return putTogether(p, 108); }, {108, 16, 3, {5, 6, 5}}},
         {"V3 bit fields 565", rgb565, "BMP", [](const Parts& p) { return putTogether(p, 56); }, {56, 16, 3, {5, 6, 5}}},
-        {"V3 bit fields 1555",
-         kTranslucent + " -define bmp:subtype=ARGB1555",
-         "BMP",
-         [](const Parts& p) { return putTogether(p, 56); },
-         {56, 16, 3, {5, 5, 5}}},
-        {"bit fields 565 after a 40-byte header",
-         rgb565,
-         "BMP",
-         [](const Parts& p) { return putTogether(p, 40); },
+        {"V3 bit fields 1555", kTranslucent + " -define bmp:subtype=ARGB1555", "BMP",
+         [](const Parts& p) { return putTogether(p, 56); }, {56, 16, 3, {5, 5, 5}}},
+        {"bit fields 565 after a 40-byte header", rgb565, "BMP", [](const Parts& p) { return putTogether(p, 40); },
          {40, 16, 3, {5, 6, 5}}},
-        {"16-bit 555 without bit fields",
-         kTranslucent + " -define bmp:subtype=ARGB1555",
-         "BMP",
+        {"16-bit 555 without bit fields", kTranslucent + " -define bmp:subtype=ARGB1555", "BMP",
          [](const Parts& p) {
              Parts plain = p;
              plain.compression = 0;
              return putTogether(plain, 40);
          },
          {40, 16, 0, {5, 5, 5}}},
-        {"24-bit with a colour table",
-         "+clone",
-         "BMP3",
-         [](const Parts& p) { return putTogether(p, 40, colourTable()); },
+        {"24-bit with a colour table", "+clone", "BMP3", [](const Parts& p) { return putTogether(p, 40, colourTable()); },
          {40, 24, 0, {8, 8, 8}}},
-        {"565 with a colour table",
-         rgb565,
-         "BMP",
-         [](const Parts& p) { return putTogether(p, 124, colourTable()); },
+        {"565 with a colour table", rgb565, "BMP", [](const Parts& p) { return putTogether(p, 124, colourTable()); },
          {124, 16, 3, {5, 6, 5}}},
-        {"8-bit with fewer colours than its depth holds",
-         "mpr:c200 -compress none",
-         "BMP3",
+        {"8-bit with fewer colours than its depth holds", "mpr:c200 -compress none", "BMP3",
          [](const Parts& p) {
              Parts few = p;
              few.palette.resize((*std::max_element(p.pixels.begin(), p.pixels.end()) + 1) * 4);
@@ -199,6 +174,7 @@ TEST(BmpDecoder, ReadsTheLayoutsImageMagickOnlyReadsAsImageMagickDoes) {
          },
          {40, 8, 0, {8, 8, 8}}},
     };
+    // clang-format on
     std::vector<MagickFile> files;
     for (const RebuiltKind& kind : kinds) {
         files.push_back({kind.options, kind.format, dir.file("written" + std::to_string(files.size()) + ".bmp")});

@@ -55,73 +55,29 @@ TEST_F(RoverPreviewTest, DrivingTable) {
         float speed, force, steer;
         int jump;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing yet", [](Rover&) {}, 0, 0, 0, 0},
         {"accelerate", [](Rover& r) { r.accelerate(true); }, 20, 0.4f, 0, 0},
-        {"accelerate released",
-         [](Rover& r) {
-             r.accelerate(true);
-             r.accelerate(false);
-         },
-         0, 0.01f, 0, 0},
+        {"accelerate released", [](Rover& r) { r.accelerate(true); r.accelerate(false); }, 0, 0.01f, 0, 0},
         {"reverse", [](Rover& r) { r.reverse(true); }, -10, 0.2f, 0, 0},
-        {"reverse released",
-         [](Rover& r) {
-             r.reverse(true);
-             r.reverse(false);
-         },
-         0, 0.01f, 0, 0},
+        {"reverse released", [](Rover& r) { r.reverse(true); r.reverse(false); }, 0, 0.01f, 0, 0},
         {"brake", [](Rover& r) { r.brake(true); }, 0, 1.2f, 0, 0},
-        {"brake released",
-         [](Rover& r) {
-             r.brake(true);
-             r.brake(false);
-         },
-         0, 0.01f, 0, 0},
-        {"brake while accelerating",
-         [](Rover& r) {
-             r.accelerate(true);
-             r.brake(true);
-             r.brake(false);
-         },
+        {"brake released", [](Rover& r) { r.brake(true); r.brake(false); }, 0, 0.01f, 0, 0},
+        {"brake while accelerating", [](Rover& r) { r.accelerate(true); r.brake(true); r.brake(false); },
          0, 0.01f, 0, 0},
         {"accelerate again after the brake",
-         [](Rover& r) {
-             r.accelerate(true);
-             r.brake(true);
-             r.brake(false);
-             r.accelerate(true);
-         },
-         20, 0.4f, 0, 0},
+         [](Rover& r) { r.accelerate(true); r.brake(true); r.brake(false); r.accelerate(true); }, 20, 0.4f, 0, 0},
         {"left", [](Rover& r) { r.steerLeft(true); }, 0, 0, -0.5f, 0},
         {"right", [](Rover& r) { r.steerRight(true); }, 0, 0, 0.5f, 0},
-        {"left released",
-         [](Rover& r) {
-             r.steerLeft(true);
-             r.steerLeft(false);
-         },
-         0, 0, 0, 0},
+        {"left released", [](Rover& r) { r.steerLeft(true); r.steerLeft(false); }, 0, 0, 0, 0},
         {"right released while left held",
-         [](Rover& r) {
-             r.steerLeft(true);
-             r.steerRight(true);
-             r.steerRight(false);
-         },
-         0, 0, 0, 0},
+         [](Rover& r) { r.steerLeft(true); r.steerRight(true); r.steerRight(false); }, 0, 0, 0, 0},
         {"jump", [](Rover& r) { r.jump(true); }, 0, 0, 0, 1},
-        {"jump released keeps the request",
-         [](Rover& r) {
-             r.jump(true);
-             r.jump(false);
-         },
-         0, 0, 0, 1},
-        {"item key with nothing held",
-         [](Rover& r) {
-             r.useItem(true);
-             r.useItem(false);
-         },
-         0, 0, 0, 0},
+        {"jump released keeps the request", [](Rover& r) { r.jump(true); r.jump(false); }, 0, 0, 0, 1},
+        {"item key with nothing held", [](Rover& r) { r.useItem(true); r.useItem(false); }, 0, 0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto rover = build(testRoverKeys());
@@ -150,28 +106,15 @@ TEST_F(RoverPreviewTest, UpdateHandsMotorsAndStopsToTheFrontJoints) {
         std::function<void(Rover&)> keys;
         double vel2, fmax2, vel;
     };
+    // clang-format off
     const Case cases[] = {
         {"before any key the wheels roll freely", [](Rover&) {}, 0, 0, 0},
-        {"accelerate and steer left",
-         [](Rover& r) {
-             r.accelerate(true);
-             r.steerLeft(true);
-         },
-         -20, 0.4, -0.5},
-        {"reverse and steer right",
-         [](Rover& r) {
-             r.reverse(true);
-             r.steerRight(true);
-         },
-         10, 0.2, 0.5},
+        {"accelerate and steer left", [](Rover& r) { r.accelerate(true); r.steerLeft(true); }, -20, 0.4, -0.5},
+        {"reverse and steer right", [](Rover& r) { r.reverse(true); r.steerRight(true); }, 10, 0.2, 0.5},
         {"brake", [](Rover& r) { r.brake(true); }, 0, 1.2, 0},
-        {"released: held towards standstill",
-         [](Rover& r) {
-             r.accelerate(true);
-             r.accelerate(false);
-         },
-         0, 0.01, 0},
+        {"released: held towards standstill", [](Rover& r) { r.accelerate(true); r.accelerate(false); }, 0, 0.01, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = build(testRoverKeys());

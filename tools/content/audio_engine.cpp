@@ -90,35 +90,20 @@ Samples scoutEngine() {
 
 // Balanced: an even four at 35 Hz.
 Samples buggyEngine() {
-    EngineCharacter c{0xB066u,
-                      630,
-                      68,
-                      {1.0f, 0.9f, 0.96f, 0.88f},
-                      {0.0f, 0.01f, -0.01f, 0.02f},
-                      0.003f,
-                      0.5f,
-                      {{170.0f, 0.010f, 1.0f}, {480.0f, 0.005f, 0.6f}},
-                      0.2f,
-                      900.0f,
-                      0.05f,
-                      1800.0f};
+    // clang-format off
+    EngineCharacter c{0xB066u, 630, 68, {1.0f, 0.9f, 0.96f, 0.88f}, {0.0f, 0.01f, -0.01f, 0.02f}, 0.003f, 0.5f,
+                      {{170.0f, 0.010f, 1.0f}, {480.0f, 0.005f, 0.6f}}, 0.2f, 900.0f, 0.05f, 1800.0f};
+    // clang-format on
     return renderEngine(c);
 }
 
 // Heavy and strong: a lumpy eight at 25 Hz with uneven firing, deep exhaust.
 Samples crawlerEngine() {
-    EngineCharacter c{0xC7A3u,
-                      882,
-                      48,
-                      {1.0f, 0.7f, 1.1f, 0.8f, 0.95f, 0.65f, 1.05f, 0.75f},
-                      {0.0f, 0.06f, -0.04f, 0.08f, 0.0f, -0.06f, 0.05f, 0.03f},
-                      0.005f,
-                      0.5f,
-                      {{95.0f, 0.018f, 1.0f}, {300.0f, 0.007f, 0.6f}},
-                      0.15f,
-                      600.0f,
-                      0.04f,
-                      1400.0f};
+    // clang-format off
+    EngineCharacter c{0xC7A3u, 882, 48, {1.0f, 0.7f, 1.1f, 0.8f, 0.95f, 0.65f, 1.05f, 0.75f},
+                      {0.0f, 0.06f, -0.04f, 0.08f, 0.0f, -0.06f, 0.05f, 0.03f}, 0.005f, 0.5f,
+                      {{95.0f, 0.018f, 1.0f}, {300.0f, 0.007f, 0.6f}}, 0.15f, 600.0f, 0.04f, 1400.0f};
+    // clang-format on
     return renderEngine(c);
 }
 

@@ -29,45 +29,27 @@ struct Controls {
 constexpr int kLeft = 100, kUp = 101, kRight = 102, kDown = 103;
 constexpr int kPageUp = 104, kPageDown = 105, kHome = 106, kEnd = 107;
 
+// clang-format off
 const Controls kPlayers[4] = {
     {"first player (upper view)",
      "right hand: arrow keys drive; the block above them: End brakes, Page Down uses the item, "
      "Home jumps",
-     {{"forward", kUp, 0},
-      {"backward", kDown, 0},
-      {"left", kLeft, 0},
-      {"right", kRight, 0},
-      {"brake", kEnd, 0},
-      {"action", kPageDown, 0},
-      {"jump", kHome, 0}}},
+     {{"forward", kUp, 0}, {"backward", kDown, 0}, {"left", kLeft, 0}, {"right", kRight, 0},
+      {"brake", kEnd, 0}, {"action", kPageDown, 0}, {"jump", kHome, 0}}},
     {"second player (lower view)",
      "left hand: W A S D drive; the thumb uses the item with Space; Q brakes, E jumps",
-     {{"forward", 0, 'w'},
-      {"backward", 0, 's'},
-      {"left", 0, 'a'},
-      {"right", 0, 'd'},
-      {"brake", 0, 'q'},
-      {"action", 0, ' '},
-      {"jump", 0, 'e'}}},
+     {{"forward", 0, 'w'}, {"backward", 0, 's'}, {"left", 0, 'a'}, {"right", 0, 'd'},
+      {"brake", 0, 'q'}, {"action", 0, ' '}, {"jump", 0, 'e'}}},
     {"third player",
      "I J K L drive; U brakes, O uses the item, H jumps",
-     {{"forward", 0, 'i'},
-      {"backward", 0, 'k'},
-      {"left", 0, 'j'},
-      {"right", 0, 'l'},
-      {"brake", 0, 'u'},
-      {"action", 0, 'o'},
-      {"jump", 0, 'h'}}},
+     {{"forward", 0, 'i'}, {"backward", 0, 'k'}, {"left", 0, 'j'}, {"right", 0, 'l'},
+      {"brake", 0, 'u'}, {"action", 0, 'o'}, {"jump", 0, 'h'}}},
     {"fourth player",
      "number pad with NumLock on: 8 4 5 6 drive; 2 brakes, 0 uses the item, 9 jumps",
-     {{"forward", 0, '8'},
-      {"backward", 0, '5'},
-      {"left", 0, '4'},
-      {"right", 0, '6'},
-      {"brake", 0, '2'},
-      {"action", 0, '0'},
-      {"jump", 0, '9'}}},
+     {{"forward", 0, '8'}, {"backward", 0, '5'}, {"left", 0, '4'}, {"right", 0, '6'},
+      {"brake", 0, '2'}, {"action", 0, '0'}, {"jump", 0, '9'}}},
 };
+// clang-format on
 
 std::string entry(const char* key, char type, const std::string& value) {
     return std::string(key) + ":[" + type + ":" + value + "]\n";
