@@ -8,15 +8,16 @@
 #include "support/Console.h"
 #include "support/GlContext.h"
 #include "terrain/Terrain.h"
-#include "support/Console.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <queue>
 #include <set>
@@ -144,6 +145,8 @@ struct Level {
     int tilesX = 0, tilesY = 0;
     std::vector<Vertex> vertices;       // the height file's vertices as the game's terrain read them
     std::vector<Vertex> starts, items;  // grid coordinates as written
+    int promisedVertices = -1;          // the height file's "vertices N" line
+    int vertexLines = 0;                // its lines that hold a vertex
     int nodes() const { return tilesX + 1; }
     float spacing() const { return size / nodes(); }
     float ground(int c, int r) const { return vertices[static_cast<size_t>(r) * nodes() + c].z * heightFactor; }
@@ -158,6 +161,21 @@ std::vector<Vertex> readPoints(CheckedOptions& f, char kind, int n) {
     return points;
 }
 
+// The game's reader takes up to the count on a height file's "vertices N" line and checks
+// what it got against the level's tiles, so a count that promises more than the file holds
+// passes it; that promise is checked here. The format's description line starts "c[column".
+void countVertexLines(const std::string& heightFile, Level& level) {
+    std::ifstream in(heightFile);
+    ASSERT_TRUE(in) << heightFile;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("vertices ", 0) == 0) level.promisedVertices = std::atoi(line.c_str() + 9);
+        const bool vertex = line.size() > 2 && line.compare(0, 2, "c[") == 0 &&
+                            (std::isdigit(static_cast<unsigned char>(line[2])) || line[2] == '-');
+        if (vertex) ++level.vertexLines;
+    }
+}
+
 Level readLevel(const std::string& path) {
     Level level;
     level.path = path;
@@ -166,7 +184,7 @@ Level readLevel(const std::string& path) {
     level.heightFactor = f.real("hightfactor");
     level.tilesX = f.integer("tiles in x");
     level.tilesY = f.integer("tiles in y");
-    f.text("terrainfile");
+    countVertexLines(f.text("terrainfile"), level);
     level.starts = readPoints(f, 'p', f.integer("maxplayercount"));
     level.items = readPoints(f, 'i', f.integer("itemspam"));
     // The heights through the game's own reader: the menu's preview of the map, which says
@@ -236,6 +254,8 @@ TEST_P(Arena, GridFitsTheHeightField) {
         ASSERT_EQ(l.vertices[k].y, static_cast<float>(k / l.nodes())) << "vertex " << k;
     }
     EXPECT_GT(l.heightFactor, 0.0f);
+    EXPECT_EQ(l.promisedVertices, l.nodes() * (l.tilesY + 1)) << "the height file's vertex count";
+    EXPECT_EQ(l.vertexLines, l.promisedVertices) << "vertex lines against the count the file promises";
 }
 
 TEST_P(Arena, ChaseCameraSeesTheWholeArena) {
