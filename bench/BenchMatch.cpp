@@ -45,7 +45,8 @@ std::string firstMapFile() {
 std::vector<std::string> roverFiles(int players) {
     const std::vector<std::string> rovers = entries("data/rovers.opt", "rover");
     std::vector<std::string> files;
-    for (int i = 0; i < players && !rovers.empty(); ++i) files.push_back(rovers[static_cast<size_t>(i) % rovers.size()]);
+    for (int i = 0; i < players && !rovers.empty(); ++i)
+        files.push_back(rovers[static_cast<size_t>(i) % rovers.size()]);
     return files;
 }
 

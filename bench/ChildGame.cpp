@@ -69,7 +69,8 @@ ChildGame::ChildGame(const std::vector<std::string>& arguments) {
     argv.insert(argv.begin(), gameBinary());
     std::vector<std::string> env = childEnvironment();
     started = monotonicMs();
-    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(), pointers(env).data()) != 0) pid = -1;
+    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(), pointers(env).data()) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     output = pipeEnds[0];

@@ -60,7 +60,8 @@ void writePicture(const std::string& path) {
         return;
     }
     std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
-    for (int row = kHeight - 1; row >= 0; --row) std::fwrite(&pixels[size_t(row) * kWidth * 3], 1, size_t{kWidth} * 3, file);
+    for (int row = kHeight - 1; row >= 0; --row)
+        std::fwrite(&pixels[size_t(row) * kWidth * 3], 1, size_t{kWidth} * 3, file);
     std::fclose(file);
 }
 
@@ -118,7 +119,8 @@ ComputerFigures measureComputerStep(int batches, int stepsPerBatch) {
     Game& game = match.getGame();
     std::vector<std::unique_ptr<ComputerDriver>> drivers;
     for (int p = 1; p < 4; ++p)
-        drivers.push_back(std::make_unique<ComputerDriver>(game, p, ComputerLevel::Normal, 7 + static_cast<uint64_t>(p)));
+        drivers.push_back(
+            std::make_unique<ComputerDriver>(game, p, ComputerLevel::Normal, 7 + static_cast<uint64_t>(p)));
     for (int i = 0; i < kWarmUpSteps; ++i) {
         for (auto& driver : drivers) driver->think();
         game.update();
@@ -177,7 +179,12 @@ FrameFigures measureFrame(int players, int frames, const std::string& picturePat
         processCpu.push_back(processCpuMs() - processStart);
     }
     CALLGRIND_TOGGLE_COLLECT;
-    return {median(wall), median(cpu), median(processCpu), double(allocations) / frames, game.getParticles()->getCount(), game.getItemCount()};
+    return {median(wall),
+            median(cpu),
+            median(processCpu),
+            double(allocations) / frames,
+            game.getParticles()->getCount(),
+            game.getItemCount()};
 }
 
 double measureFrameFloor(int frames) {

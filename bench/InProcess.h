@@ -9,25 +9,25 @@
 namespace bench {
 
 struct StepFigures {
-    double stepUs;          // median
-    double allocations;     // per step, mean
-    double particles;       // live particles at the end of a batch, mean
+    double stepUs;       // median
+    double allocations;  // per step, mean
+    double particles;    // live particles at the end of a batch, mean
 };
 
 struct ComputerFigures {
-    double stepUs;        // three normal computers thinking for one step, median of batches
-    double worstStepUs;   // the slowest single step (a way searched anew)
-    double allocations;   // per step, mean
+    double stepUs;       // three normal computers thinking for one step, median of batches
+    double worstStepUs;  // the slowest single step (a way searched anew)
+    double allocations;  // per step, mean
 };
 
 struct FrameFigures {
-    double frameMs;         // median wall time
-    double cpuMs;           // median CPU time of the drawing thread
-    double processCpuMs;    // median CPU time of all threads: the rasteriser's work, which
-                            // the machine's load changes less than the wall time
-    double allocations;     // per frame in the drawing (without the swap), mean
-    int particles;          // live dust particles in the scene
-    int items;              // items in play
+    double frameMs;       // median wall time
+    double cpuMs;         // median CPU time of the drawing thread
+    double processCpuMs;  // median CPU time of all threads: the rasteriser's work, which
+                          // the machine's load changes less than the wall time
+    double allocations;   // per frame in the drawing (without the swap), mean
+    int particles;        // live dust particles in the scene
+    int items;            // items in play
 };
 
 // A 1024 x 768 double-buffered window with depth, made current; false without a display.

@@ -18,6 +18,7 @@
 #include "InProcess.h"
 
 #include "app/DataLocation.h"
+#include "common/CommandLine.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,7 +47,9 @@ struct Options {
 
 constexpr double kChildTimeoutMs = 60000;
 
-bool wanted(const Options& options, const std::string& name) { return options.only.empty() || options.only.count(name) > 0; }
+bool wanted(const Options& options, const std::string& name) {
+    return options.only.empty() || options.only.count(name) > 0;
+}
 
 std::vector<Figure> figures;
 // The figures' own stdout; the game's console lines go to /dev/null.
@@ -66,7 +69,9 @@ void report(const Figure& figure) {
     std::fflush(figureOutput);
 }
 
-void progress(const char* what) { std::fprintf(stderr, "measuring %s (load %s)\n", what, bench::loadAverage().c_str()); }
+void progress(const char* what) {
+    std::fprintf(stderr, "measuring %s (load %s)\n", what, bench::loadAverage().c_str());
+}
 
 bool fail(const char* what) {
     std::fprintf(stderr, "%s failed\n", what);
@@ -93,10 +98,13 @@ bool sampleChildren(int runs, const std::vector<std::string>& arguments,
 
 bool measureStartup(int runs) {
     std::vector<double> samples;
-    const bool ok = sampleChildren(runs, {}, [](bench::ChildGame& game) {
-        const double shown = game.waitForStamp("menu frame", kChildTimeoutMs);
-        return shown < 0 ? -1 : shown - game.startedAt();
-    }, samples);
+    const bool ok = sampleChildren(
+        runs, {},
+        [](bench::ChildGame& game) {
+            const double shown = game.waitForStamp("menu frame", kChildTimeoutMs);
+            return shown < 0 ? -1 : shown - game.startedAt();
+        },
+        samples);
     if (!ok) return fail("startup_ms");
     report({"startup_ms", bench::median(samples), "ms", 1000});
     return true;
@@ -104,11 +112,14 @@ bool measureStartup(int runs) {
 
 bool measureMatchSetup(int runs) {
     std::vector<double> samples;
-    const bool ok = sampleChildren(runs, matchArguments(), [](bench::ChildGame& game) {
-        const double start = game.waitForStamp("match start", kChildTimeoutMs);
-        const double shown = start < 0 ? -1 : game.waitForStamp("match frame", kChildTimeoutMs);
-        return shown < 0 ? -1 : shown - start;
-    }, samples);
+    const bool ok = sampleChildren(
+        runs, matchArguments(),
+        [](bench::ChildGame& game) {
+            const double start = game.waitForStamp("match start", kChildTimeoutMs);
+            const double shown = start < 0 ? -1 : game.waitForStamp("match frame", kChildTimeoutMs);
+            return shown < 0 ? -1 : shown - start;
+        },
+        samples);
     if (!ok) return fail("match_setup_ms");
     report({"match_setup_ms", bench::median(samples), "ms", 500});
     return true;
@@ -116,7 +127,8 @@ bool measureMatchSetup(int runs) {
 
 bool measureMatchMemory(double seconds) {
     bench::ChildGame game(matchArguments());
-    if (game.waitForStamp("match frame", kChildTimeoutMs) < 0 || !game.runFor(seconds * 1000)) return fail("match_rss_mb");
+    if (game.waitForStamp("match frame", kChildTimeoutMs) < 0 || !game.runFor(seconds * 1000))
+        return fail("match_rss_mb");
     const long peakKb = game.peakResidentKb();
     if (peakKb < 0) return fail("match_rss_mb");
     report({"match_rss_mb", double(peakKb) / 1024, "MB", 200});
@@ -199,33 +211,28 @@ void reportBars() {
     std::fprintf(stderr, "bars (2 cores, software GL), load %s:\n", bench::loadAverage().c_str());
     for (const Figure& figure : figures) {
         if (figure.bar <= 0) continue;
-        std::fprintf(stderr, "  %-16s %8.1f %-5s bar %6.0f  %s\n", figure.name.c_str(), figure.value, figure.unit.c_str(),
-                     figure.bar, figure.value <= figure.bar ? "met" : "NOT MET");
+        std::fprintf(stderr, "  %-16s %8.1f %-5s bar %6.0f  %s\n", figure.name.c_str(), figure.value,
+                     figure.unit.c_str(), figure.bar, figure.value <= figure.bar ? "met" : "NOT MET");
     }
 }
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: rover-rumble-bench [--quick] [--only name,name] [--frames n] [--rss-seconds s] "
-                 "[--save-frame file.ppm]\n");
-    return 2;
-}
+const char kUsage[] =
+    "usage: rover-rumble-bench [--quick] [--only name,name] [--frames n] [--rss-seconds s] "
+    "[--save-frame file.ppm]\n";
 
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--quick") {
+bool parse(devsupport::CommandLine& args, Options& options) {
+    while (args.next()) {
+        if (args.is("--quick")) {
             options.quick = true;
-        } else if (arg == "--only" && hasValue) {
-            std::stringstream names(argv[++i]);
+        } else if (const char* only = args.value("--only")) {
+            std::stringstream names(only);
             for (std::string name; std::getline(names, name, ',');) options.only.insert(name);
-        } else if (arg == "--frames" && hasValue) {
-            options.frames = std::atoi(argv[++i]);
-        } else if (arg == "--rss-seconds" && hasValue) {
-            options.rssSeconds = std::atof(argv[++i]);
-        } else if (arg == "--save-frame" && hasValue) {
-            options.picture = argv[++i];
+        } else if (const char* frames = args.value("--frames")) {
+            options.frames = std::atoi(frames);
+        } else if (const char* seconds = args.value("--rss-seconds")) {
+            options.rssSeconds = std::atof(seconds);
+        } else if (const char* picture = args.value("--save-frame")) {
+            options.picture = picture;
         } else {
             return false;
         }
@@ -237,7 +244,8 @@ bool parse(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) return usage();
+    devsupport::CommandLine args(argc, argv, kUsage);
+    if (!parse(args, options)) return args.usage();
     enterDataHome();
     keepStdoutForFigures();
     setenv("ALSOFT_DRIVERS", "null", 0);  // no sound card needed, and no complaints about one

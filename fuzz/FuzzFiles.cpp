@@ -14,8 +14,8 @@ namespace {
 
 // libFuzzer flags whose value is a path; every argument without a leading '-' is a
 // corpus folder or an input file.
-const char* const kPathFlags[] = {"-dict=", "-artifact_prefix=", "-exact_artifact_path=", "-features_dir=",
-                                  "-merge_control_file="};
+const char* const kPathFlags[] = {
+    "-dict=", "-artifact_prefix=", "-exact_artifact_path=", "-features_dir=", "-merge_control_file="};
 
 std::string folder;
 

@@ -25,8 +25,8 @@ namespace {
 constexpr int kFrames = 60;          // of 5 physics steps each
 constexpr int kFramesPerPhase = 15;  // 75 steps per pair of keys
 
-const char* const kModels[] = {"data/buggy.ms3d",   "data/buggy_wheel.ms3d", "data/scout.ms3d",
-                               "data/scout_wheel.ms3d", "data/crawler.ms3d", "data/crawler_wheel.ms3d"};
+const char* const kModels[] = {"data/buggy.ms3d",       "data/buggy_wheel.ms3d", "data/scout.ms3d",
+                               "data/scout_wheel.ms3d", "data/crawler.ms3d",     "data/crawler_wheel.ms3d"};
 
 // Header, version 4, no vertices, triangles, groups or materials.
 const char kEmptyModel[] = "MS3D000000\4\0\0\0\0\0\0\0\0\0\0\0";
@@ -53,10 +53,24 @@ int32_t fuzzClock() { return now += 25; }  // 25 ms a frame: 5 steps
 
 void press(Rover& rover, int phase) {
     switch (phase) {
-        case 0: rover.accelerate(true); rover.steerLeft(true); break;
-        case 1: rover.steerLeft(false); rover.steerRight(true); rover.jump(true); break;
-        case 2: rover.accelerate(false); rover.steerRight(false); rover.reverse(true); break;
-        default: rover.reverse(false); rover.brake(true); break;
+        case 0:
+            rover.accelerate(true);
+            rover.steerLeft(true);
+            break;
+        case 1:
+            rover.steerLeft(false);
+            rover.steerRight(true);
+            rover.jump(true);
+            break;
+        case 2:
+            rover.accelerate(false);
+            rover.steerRight(false);
+            rover.reverse(true);
+            break;
+        default:
+            rover.reverse(false);
+            rover.brake(true);
+            break;
     }
 }
 

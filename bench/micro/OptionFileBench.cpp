@@ -12,8 +12,8 @@ namespace {
 const char kLevel[] = "data/level_crater.opt";
 
 std::vector<std::string> levelKeys() {
-    std::vector<std::string> keys = {"size", "hightfactor", "tiles in x", "tiles in y", "terrainfile",
-                                     "maxplayercount", "itemspam"};
+    std::vector<std::string> keys = {"size",        "hightfactor",    "tiles in x", "tiles in y",
+                                     "terrainfile", "maxplayercount", "itemspam"};
     for (const char* kind : {"p", "i"}) {
         for (int i = 0; i < (kind[0] == 'p' ? 4 : 10); ++i) {
             for (const char* axis : {"x", "y", "z"}) keys.push_back(kind + std::to_string(i) + axis);

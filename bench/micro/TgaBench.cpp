@@ -45,7 +45,8 @@ const std::string& rawTitle() {
         if (!title.load("data/title.tga")) return std::string();
         Bytes file = header(2);
         const unsigned char* p = title.getData();
-        for (size_t i = 0; i < size_t{kSide} * kSide * 4; i += 4) file.insert(file.end(), {p[i + 2], p[i + 1], p[i], p[i + 3]});
+        for (size_t i = 0; i < size_t{kSide} * kSide * 4; i += 4)
+            file.insert(file.end(), {p[i + 2], p[i + 1], p[i], p[i + 3]});
         return writeFile("title_raw.tga", file);
     }();
     return path;

@@ -74,18 +74,12 @@ float DriverRandom::unit() { return static_cast<float>(next() >> 40) / static_ca
 // ---------------------------------------------------------------- the step
 
 ComputerDriver::ComputerDriver(Game& match, int index, ComputerLevel computerLevel, uint64_t seed)
-    : game(match),
-      me(*match.getPlayer(index)),
-      player(index),
-      level(computerLevel),
-      tuning(tuningFor(computerLevel)),
-      random(seed),
-      ground(*match.getTerrain()),
-      paths(ground) {
+    : game(match), me(*match.getPlayer(index)), player(index), level(computerLevel), tuning(tuningFor(computerLevel)),
+      random(seed), ground(*match.getTerrain()), paths(ground) {
     nextPathSearch = index;  // the computers of a match search their ways in different steps
     const Rover& rover = *me.getRover();
-    minesHurtSelf = rover.getLength() / 2 > kMineBehindCentre - kMineReach &&
-                    rover.getHeight() / 2 > kMineAboveCentre - kMineReach;
+    minesHurtSelf =
+        rover.getLength() / 2 > kMineBehindCentre - kMineReach && rover.getHeight() / 2 > kMineAboveCentre - kMineReach;
 }
 
 void ComputerDriver::think() {
@@ -388,9 +382,8 @@ Vec3 ComputerDriver::wayPoint() {
                        std::hypot(goal.x - pathGoal.x, goal.y - pathGoal.y) > kPathGoalMoved || mineOnPath();
     if (stale) searchPath();
     if (path.count == 0) return goal;
-    while (pathIndex < path.count - 1 &&
-           std::hypot(path.points[pathIndex].x - self.position.x, path.points[pathIndex].y - self.position.y) <
-               kPathLookAhead)
+    while (pathIndex < path.count - 1 && std::hypot(path.points[pathIndex].x - self.position.x,
+                                                    path.points[pathIndex].y - self.position.y) < kPathLookAhead)
         ++pathIndex;
     const PathFinder::Point& p = path.points[pathIndex];
     if (std::hypot(p.x - self.position.x, p.y - self.position.y) > kPathLookAhead + kPathStray)
@@ -649,8 +642,8 @@ void ComputerDriver::steerTowards(float heading, bool backwards, bool wanted[Con
 // side that needs less turning first; a climb too steep is taken only when nothing else is
 // open, a drop or the map's edge never.
 float ComputerDriver::safeHeading(float desired, bool& found) const {
-    const float reach = std::clamp(kMinLookAhead + std::fabs(self.speed) * kLookAheadSeconds, kMinLookAhead,
-                                   kMaxLookAhead);
+    const float reach =
+        std::clamp(kMinLookAhead + std::fabs(self.speed) * kLookAheadSeconds, kMinLookAhead, kMaxLookAhead);
     for (int pass = 0; pass < 2; ++pass) {
         const bool strict = pass == 0;
         auto clear = [&](float h) { return headingClear(h, reach) && (!strict || climbable(h, reach)); };
@@ -759,7 +752,8 @@ bool ComputerDriver::mineClose() const {
         if (hazards[i].kind != MineKind) continue;
         const float dx = hazards[i].at.x - self.position.x;
         const float dy = hazards[i].at.y - self.position.y;
-        if (std::hypot(dx, dy) < kMineSlowRange && dx * self.forwardX + dy * self.forwardY > -kCorridorBehind) return true;
+        if (std::hypot(dx, dy) < kMineSlowRange && dx * self.forwardX + dy * self.forwardY > -kCorridorBehind)
+            return true;
     }
     return false;
 }
@@ -918,7 +912,8 @@ bool ComputerDriver::mineNear(const Vec3& at, float within) const {
 bool ComputerDriver::nearLyingItem() const {
     for (int i = 0; i < game.getItemCount(); ++i) {
         const Item* item = game.getItem(i);
-        if (!item->isArmed() && item->getBody() && distance2d(self.position, positionOf(item->getBody())) < kMineBerth + 1)
+        if (!item->isArmed() && item->getBody() &&
+            distance2d(self.position, positionOf(item->getBody())) < kMineBerth + 1)
             return true;
     }
     return false;

@@ -70,13 +70,13 @@ public:
 private:
     struct Self {
         Vec3 position;
-        float heading;   // of the chassis's forward axis, radians counter-clockwise from +x
+        float heading;  // of the chassis's forward axis, radians counter-clockwise from +x
         float forwardX, forwardY;
         float velocityX, velocityY;
-        float speed;     // along the forward axis; negative backwards
-        float up;        // z of the chassis's up axis: 1 upright, 0 on its side
-        float roll;      // z of the chassis's left axis: > 0 the left side is up
-        float nose;      // z of the forward axis: < 0 nose down
+        float speed;  // along the forward axis; negative backwards
+        float up;     // z of the chassis's up axis: 1 upright, 0 on its side
+        float roll;   // z of the chassis's left axis: > 0 the left side is up
+        float nose;   // z of the forward axis: < 0 nose down
     };
     // An armed ball or mine near the rover, as seen this step.
     struct Hazard {
@@ -171,9 +171,9 @@ private:
         float range, width;
     };
     static constexpr int kMaxBlockers = 13;
-    Blocker blockers[kMaxBlockers] = {};   // other rovers and lying items close by
+    Blocker blockers[kMaxBlockers] = {};  // other rovers and lying items close by
     int blockerCount = 0;
-    bool ramming = false;              // its own shield is up: other rovers are targets
+    bool ramming = false;  // its own shield is up: other rovers are targets
 
     Aim aim = Aim::Wander;
     Vec3 goal{0, 0, 0};
@@ -182,7 +182,7 @@ private:
     int targetPlayer = -1;
     int nextPlan = 0;
     float aimOffset = 0;
-    const Item* shotItem = nullptr;   // the held item the aim offset was drawn for
+    const Item* shotItem = nullptr;  // the held item the aim offset was drawn for
     int heldSince = 0;
     int wanderSince = 0;
 
@@ -194,14 +194,14 @@ private:
 
     static constexpr int kProgressRing = computer::kStuckWindow / computer::kProgressSteps + 1;
     Vec3 progressRing[kProgressRing] = {};
-    int drivenRing[kProgressRing] = {};   // steps with a driving key held, per check
+    int drivenRing[kProgressRing] = {};  // steps with a driving key held, per check
     int progressChecks = 0;
     int nextProgressCheck = 0;
     int drivenSteps = 0;
     int backOutUntil = 0;
-    int backOutTurn = 0;    // -1 left, +1 right, 0 straight
+    int backOutTurn = 0;  // -1 left, +1 right, 0 straight
     bool backOutForwards = false;
-    int stuckTimes = 0;     // in a row, without getting free in between
+    int stuckTimes = 0;  // in a row, without getting free in between
     Vec3 stuckPoint{0, 0, 0};
     int stuckPointUntil = 0;
     bool jumpOut = false;
@@ -212,6 +212,6 @@ private:
     int brakeDecidedUntil = 0;
     int jumpDecidedUntil = 0;
     int shieldAt = -1;
-    int ballSeenAt = -1;   // first step of the ball coming at the rover now, -1 none
+    int ballSeenAt = -1;  // first step of the ball coming at the rover now, -1 none
     bool actionPressedLastStep = false;
 };

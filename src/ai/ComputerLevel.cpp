@@ -1,10 +1,14 @@
 #include "ai/ComputerLevel.h"
 
 bool computerLevelFromName(const std::string& name, ComputerLevel& level) {
-    if (name == "easy") level = ComputerLevel::Easy;
-    else if (name == "normal") level = ComputerLevel::Normal;
-    else if (name == "hard") level = ComputerLevel::Hard;
-    else return false;
+    if (name == "easy")
+        level = ComputerLevel::Easy;
+    else if (name == "normal")
+        level = ComputerLevel::Normal;
+    else if (name == "hard")
+        level = ComputerLevel::Hard;
+    else
+        return false;
     return true;
 }
 

@@ -31,8 +31,8 @@ public:
     float sample(int column, int row) const;
 
 private:
-    int nodes = 0;           // N: samples per side of the field, the last one wrapping
-    float spacing = 1;       // size / N
+    int nodes = 0;      // N: samples per side of the field, the last one wrapping
+    float spacing = 1;  // size / N
     float halfSize = 0;
     float lowest = 0;
     std::vector<float> samples;  // (N + 1) x (N + 1), row z (south) by column x (east)

@@ -69,7 +69,8 @@ int PathFinder::nodeAt(float x, float y) const {
 }
 
 PathFinder::Point PathFinder::pointOf(int node) const {
-    return {static_cast<float>(node % nodes) * spacing - halfSize, halfSize - static_cast<float>(node / nodes) * spacing};
+    return {static_cast<float>(node % nodes) * spacing - halfSize,
+            halfSize - static_cast<float>(node / nodes) * spacing};
 }
 
 bool PathFinder::avoided(int node, const Avoid* avoid, int avoidCount) const {
@@ -106,7 +107,8 @@ int PathFinder::pop() {
     for (;;) {
         int child = 2 * at + 1;
         if (child >= heapSize) break;
-        if (child + 1 < heapSize && heap[static_cast<size_t>(child + 1)].f < heap[static_cast<size_t>(child)].f) ++child;
+        if (child + 1 < heapSize && heap[static_cast<size_t>(child + 1)].f < heap[static_cast<size_t>(child)].f)
+            ++child;
         if (heap[static_cast<size_t>(child)].f >= last.f) break;
         heap[static_cast<size_t>(at)] = heap[static_cast<size_t>(child)];
         at = child;
@@ -115,8 +117,7 @@ int PathFinder::pop() {
     return top;
 }
 
-bool PathFinder::find(float fromX, float fromY, float toX, float toY, Path& path, const Avoid* avoid,
-                      int avoidCount) {
+bool PathFinder::find(float fromX, float fromY, float toX, float toY, Path& path, const Avoid* avoid, int avoidCount) {
     path.count = 0;
     path.reachesGoal = false;
     path.exhausted = false;

@@ -30,7 +30,7 @@ public:
         Point points[kMaxWaypoints];
         int count = 0;
         bool reachesGoal = false;
-        bool exhausted = false;   // every node that can be reached was looked at
+        bool exhausted = false;  // every node that can be reached was looked at
     };
 
     explicit PathFinder(const GroundMap& ground);
@@ -62,8 +62,8 @@ private:
     int nodes = 0;
     float spacing = 1;
     float halfSize = 0;
-    std::vector<uint8_t> openSteps;   // per node: bit d set when the step in direction d is open
-    std::vector<float> stepCost;      // per node and direction
+    std::vector<uint8_t> openSteps;  // per node: bit d set when the step in direction d is open
+    std::vector<float> stepCost;     // per node and direction
     // The search's arrays, reused: a node's cost and parent count only when its stamp is
     // the current search's.
     std::vector<float> cost;

@@ -61,9 +61,7 @@ void openWindow(OptionFile& display, const char* title) {
 // instead of being delivered.
 void deliverKey(const KeyEvent& event, bool pressed) {
     switch (shell.mode) {
-        case AppMode::InMenu:
-            shell.menu->keyEvent(event, pressed);
-            break;
+        case AppMode::InMenu: shell.menu->keyEvent(event, pressed); break;
         case AppMode::InMatch:
             if (shell.playback) break;
             if (!shell.game->isOver()) {

@@ -48,8 +48,8 @@ struct Shell {
     ~Shell();
 
     AppMode mode = AppMode::InMenu;
-    std::unique_ptr<Menu> menu;   // alive exactly while InMenu
-    std::unique_ptr<Game> game;   // alive exactly while InMatch
+    std::unique_ptr<Menu> menu;  // alive exactly while InMenu
+    std::unique_ptr<Game> game;  // alive exactly while InMatch
     RenderSettings renderSettings;
     FrameClock frameClock;  // the match's clock
     bool gameModeActive = false;

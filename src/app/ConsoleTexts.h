@@ -56,7 +56,7 @@ inline constexpr char kGlInvalidOperation[] = "GGL_INVALID_OPERATION";
 inline constexpr char kGlStackOverflow[] = "GL_STACK_OVERFLOW";
 inline constexpr char kGlStackUnderflow[] = "GL_STACK_UNDERFLOW";
 inline constexpr char kGlOutOfMemory[] = "GL_OUT_OF_MEMORY";
-inline constexpr const char* kGlErrors[] = {kGlInvalidEnum,    kGlInvalidValue,   kGlInvalidOperation,
+inline constexpr const char* kGlErrors[] = {kGlInvalidEnum,   kGlInvalidValue,   kGlInvalidOperation,
                                             kGlStackOverflow, kGlStackUnderflow, kGlOutOfMemory};
 
 }  // namespace console

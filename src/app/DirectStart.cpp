@@ -69,11 +69,12 @@ DirectStart takeDirectStart(int& argc, char** argv) {
     const int rovers = static_cast<int>(start.roverFiles.size());
     start.valid = names >= 2 && rovers <= kMaxDirectStartRovers && seatsRead;
     if (!start.valid) {
-        std::printf("--match needs a level file and 1 to %d rover files, for example\n"
-                    "  --match data/level_dunes.opt data/rover_buggy.opt cpu:data/rover_scout.opt\n"
-                    "(cpu:, cpu-easy:, cpu-hard: before a rover file make it a computer player)\n"
-                    "starting with the menu\n",
-                    kMaxDirectStartRovers);
+        std::printf(
+            "--match needs a level file and 1 to %d rover files, for example\n"
+            "  --match data/level_dunes.opt data/rover_buggy.opt cpu:data/rover_scout.opt\n"
+            "(cpu:, cpu-easy:, cpu-hard: before a rover file make it a computer player)\n"
+            "starting with the menu\n",
+            kMaxDirectStartRovers);
     }
     return start;
 }

@@ -17,8 +17,8 @@
 #include <vector>
 
 struct DirectStart {
-    bool requested = false;   // "--match" was given, well formed or not
-    bool valid = false;       // a level file and 1 to 4 rover files
+    bool requested = false;  // "--match" was given, well formed or not
+    bool valid = false;      // a level file and 1 to 4 rover files
     std::string levelFile;
     std::vector<std::string> roverFiles;
     std::vector<Seat> seats;  // one per rover file: a person, or a computer of some level

@@ -12,8 +12,8 @@ public:
     FrameClock();
     explicit FrameClock(ClockSource source);
 
-    void reset();   // lastTime = now; frameTime unchanged
-    void tick();    // frameTime = now - lastTime; lastTime = now
+    void reset();  // lastTime = now; frameTime unchanged
+    void tick();   // frameTime = now - lastTime; lastTime = now
     // Driven by hand instead of by the source: a replay feeds the recorded frame times.
     void resetTo(int32_t time) { lastTime = time; }
     void advance(int32_t frameTimeMs) {

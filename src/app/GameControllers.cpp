@@ -19,7 +19,8 @@ constexpr bool same(int ours, int sdls) { return ours == sdls; }
 
 }  // namespace
 
-static_assert(same(PadControls::ButtonA, SDL_CONTROLLER_BUTTON_A) && same(PadControls::ButtonX, SDL_CONTROLLER_BUTTON_X) &&
+static_assert(same(PadControls::ButtonA, SDL_CONTROLLER_BUTTON_A) &&
+                  same(PadControls::ButtonX, SDL_CONTROLLER_BUTTON_X) &&
                   same(PadControls::ButtonB, SDL_CONTROLLER_BUTTON_B) &&
                   same(PadControls::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT) &&
                   same(PadControls::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) &&
@@ -48,8 +49,7 @@ bool isOpen(SDL_JoystickID id) {
 void readMappingFile() {
     std::error_code error;
     if (!std::filesystem::exists(kMappingFile, error)) return;
-    if (SDL_GameControllerAddMappingsFromFile(kMappingFile) < 0)
-        std::printf("%s: %s\n", kMappingFile, SDL_GetError());
+    if (SDL_GameControllerAddMappingsFromFile(kMappingFile) < 0) std::printf("%s: %s\n", kMappingFile, SDL_GetError());
 }
 
 void open(int deviceIndex, PadSeats& seats) {

@@ -11,8 +11,8 @@ struct ButtonControl {
     PadControls::Control control;
 };
 constexpr ButtonControl kButtons[] = {
-    {PadControls::DpadLeft, PadControls::Left},  {PadControls::DpadRight, PadControls::Right},
-    {PadControls::ButtonX, PadControls::Brake},  {PadControls::ButtonA, PadControls::Item},
+    {PadControls::DpadLeft, PadControls::Left}, {PadControls::DpadRight, PadControls::Right},
+    {PadControls::ButtonX, PadControls::Brake}, {PadControls::ButtonA, PadControls::Item},
     {PadControls::ButtonB, PadControls::Jump},
 };
 

@@ -19,8 +19,21 @@
 class PadControls {
 public:
     enum Button {
-        ButtonA, ButtonB, ButtonX, ButtonY, ButtonBack, ButtonGuide, ButtonStart, ButtonLeftStick,
-        ButtonRightStick, ButtonLeftShoulder, ButtonRightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight,
+        ButtonA,
+        ButtonB,
+        ButtonX,
+        ButtonY,
+        ButtonBack,
+        ButtonGuide,
+        ButtonStart,
+        ButtonLeftStick,
+        ButtonRightStick,
+        ButtonLeftShoulder,
+        ButtonRightShoulder,
+        DpadUp,
+        DpadDown,
+        DpadLeft,
+        DpadRight,
         ButtonCount = 21  // SDL's paddles, touchpad and the like: no control, still buttons
     };
     enum Axis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, AxisCount };
@@ -29,8 +42,8 @@ public:
     enum Control { Forward, Backward, Left, Right, Brake, Item, Jump, ControlCount };
 
     // Axis values as SDL gives them: sticks -32768 to 32767, triggers 0 to 32767.
-    static constexpr int kStickPress = 8000;     // out of the dead zone: pressed
-    static constexpr int kStickRelease = 6000;   // back inside this: released
+    static constexpr int kStickPress = 8000;    // out of the dead zone: pressed
+    static constexpr int kStickRelease = 6000;  // back inside this: released
     static constexpr int kTriggerPress = 8000;
     static constexpr int kTriggerRelease = 6000;
 

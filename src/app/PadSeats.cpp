@@ -22,30 +22,29 @@ void PadSeats::plug(int id, const std::string& name) {
     seatWaitingPads();
 }
 
-void PadSeats::unplug(int id) {
+template <typename Change>
+PadSeats::Pad* PadSeats::changeControls(int id, PadEvent::Cause cause, bool down, Change change) {
     Pad* pad = find(id);
-    if (!pad) return;
+    if (!pad) return nullptr;
     const uint32_t before = pad->controls.held();
-    pad->controls.clear();
-    if (pad->player >= 0) report(*pad, before, PadEvent::Unplugged, false);
+    change(pad->controls);
+    if (pad->player >= 0) report(*pad, before, cause, down);
+    return pad;
+}
+
+void PadSeats::unplug(int id) {
+    Pad* pad = changeControls(id, PadEvent::Unplugged, false, [](PadControls& controls) { controls.clear(); });
+    if (!pad) return;
     pads.erase(pads.begin() + (pad - pads.data()));
     seatWaitingPads();
 }
 
 void PadSeats::button(int id, int button, bool down) {
-    Pad* pad = find(id);
-    if (!pad) return;
-    const uint32_t before = pad->controls.held();
-    pad->controls.button(button, down);
-    if (pad->player >= 0) report(*pad, before, PadEvent::Button, down);
+    changeControls(id, PadEvent::Button, down, [&](PadControls& controls) { controls.button(button, down); });
 }
 
 void PadSeats::axis(int id, int axis, int value) {
-    Pad* pad = find(id);
-    if (!pad) return;
-    const uint32_t before = pad->controls.held();
-    pad->controls.axis(axis, value);
-    if (pad->player >= 0) report(*pad, before, PadEvent::Axis, false);
+    changeControls(id, PadEvent::Axis, false, [&](PadControls& controls) { controls.axis(axis, value); });
 }
 
 int PadSeats::playerOf(int id) const {

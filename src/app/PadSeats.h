@@ -66,6 +66,10 @@ private:
     bool hasPad(int player) const;
     // Sends the changes between the controls held before and now; `down` is a button's.
     void report(const Pad& pad, uint32_t before, PadEvent::Cause cause, bool down);
+    // Applies change(controls) to the pad and reports it to the pad's player; null for a pad
+    // that is not plugged in.
+    template <typename Change>
+    Pad* changeControls(int id, PadEvent::Cause cause, bool down, Change change);
 
     Listener listener;
     Humans humans{};

@@ -34,7 +34,10 @@ double processStartMs() {
     text[n] = 0;
     const char* field = std::strrchr(text, ')');  // the program name may hold spaces
     unsigned long long ticks = 0;
-    if (!field || std::sscanf(field + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &ticks) != 1) return nowMs();
+    if (!field ||
+        std::sscanf(field + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &ticks) != 1)
+        return nowMs();
     return static_cast<double>(ticks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 

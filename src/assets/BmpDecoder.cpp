@@ -48,7 +48,7 @@ struct Header {
     uint32_t offset = 0;    // of the pixels, from the start of the file
     uint32_t infoSize = 0;  // 12: OS/2 core; 40, 52, 56, 108, 124: Windows; 16 to 64: OS/2 2.x
     int64_t width = 0;
-    int64_t height = 0;     // negative: rows stored top first
+    int64_t height = 0;  // negative: rows stored top first
     uint32_t planes = 0;
     uint32_t bits = 0;
     uint32_t compression = Rgb;
@@ -67,9 +67,7 @@ void put32(unsigned char* b, uint32_t v) {
 
 // Windows' header sizes; OS/2 2.x headers are 16 to 64 bytes and mean other things by
 // compression 3 and 4 (Huffman, 24-bit RLE), which nobody here decodes.
-bool windowsInfoSize(uint32_t size) {
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
-}
+bool windowsInfoSize(uint32_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
 bool readHeader(const Bytes& head, Header& h) {
     if (head.size() < 26 || head[0] != 'B' || head[1] != 'M') return false;
@@ -178,7 +176,8 @@ BmpImage* decodeIndexed(const Bytes& file) {
     BmpImage* image = nullptr;
     if (data) {
         const unsigned char* pixels = static_cast<const unsigned char*>(rgb->pixels);
-        for (int y = 0; y < rgb->h; ++y) std::memcpy(data + row * (rgb->h - 1 - y), pixels + size_t(rgb->pitch) * y, row);
+        for (int y = 0; y < rgb->h; ++y)
+            std::memcpy(data + row * (rgb->h - 1 - y), pixels + size_t(rgb->pitch) * y, row);
         image = newImage(rgb->w, rgb->h, data);
     }
     SDL_FreeSurface(rgb);
@@ -206,7 +205,8 @@ BmpImage* decodeDirect(const Bytes& file, const Header& h) {
     }
     std::memcpy(plain.data() + headerSize, file.data() + h.offset, pixelBytes);
     int width = 0, height = 0, channels = 0;
-    unsigned char* rgb = stbi_load_from_memory(plain.data(), static_cast<int>(plain.size()), &width, &height, &channels, 3);
+    unsigned char* rgb =
+        stbi_load_from_memory(plain.data(), static_cast<int>(plain.size()), &width, &height, &channels, 3);
     return rgb ? newImage(width, height, rgb) : nullptr;
 }
 

@@ -17,8 +17,7 @@ bool dialogsAllowed() {
 void showErrorBox(const char* text, const char* caption) {
     if (!text) text = "";
     if (!caption) caption = "";
-    if (dialogsAllowed() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0) {
+    if (dialogsAllowed() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0) {
         return;
     }
     std::printf("%s: %s\n", caption, text);

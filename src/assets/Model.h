@@ -6,6 +6,8 @@
 // model whose load failed is empty and draws nothing. Subclasses fill the mesh from a file.
 #pragma once
 
+#include "app/NonCopyable.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,12 +38,10 @@ struct ModelMaterial {
     std::string texturePath;  // empty: the model file names no texture
 };
 
-class Model {
+class Model : private NonCopyable {
 public:
     Model();
     virtual ~Model();
-    Model(const Model&) = delete;
-    Model& operator=(const Model&) = delete;
 
     virtual bool load(const char* path) = 0;
 

@@ -63,9 +63,7 @@ private:
 };
 
 // IEEE little-endian floats, as the file and this machine store them.
-void copyFloats(float* into, const unsigned char* from, int count) {
-    std::memcpy(into, from, sizeof(float) * count);
-}
+void copyFloats(float* into, const unsigned char* from, int count) { std::memcpy(into, from, sizeof(float) * count); }
 
 bool readFile(const char* path, std::vector<unsigned char>& bytes) {
     std::ifstream inputFile(path, std::ios::binary);
@@ -85,21 +83,28 @@ bool readHeader(ByteWalker& walker) {
     return id && std::memcmp(id, "MS3D000000", 10) == 0 && version >= 3 && version <= 4;
 }
 
-bool readVertices(ByteWalker& walker, std::vector<ModelVertex>& vertices) {
-    vertices.resize(walker.count(kVertexRecord));
-    for (ModelVertex& vertex : vertices) {
-        const unsigned char* record = walker.take(kVertexRecord);
-        if (!record) return false;
-        copyFloats(vertex.location, record + 1, 3);
+// A count and that many records of recordSize bytes, each read into one item by
+// read(item, record), which may refuse it. False when the records run past the end of the
+// file or one is refused.
+template <typename Item, typename Read>
+bool readRecords(ByteWalker& walker, size_t recordSize, std::vector<Item>& items, Read read) {
+    items.resize(walker.count(recordSize));
+    for (Item& item : items) {
+        const unsigned char* record = walker.take(recordSize);
+        if (!record || !read(item, record)) return false;
     }
     return !walker.failed;
 }
 
+bool readVertices(ByteWalker& walker, std::vector<ModelVertex>& vertices) {
+    return readRecords(walker, kVertexRecord, vertices, [](ModelVertex& vertex, const unsigned char* record) {
+        copyFloats(vertex.location, record + 1, 3);
+        return true;
+    });
+}
+
 bool readTriangles(ByteWalker& walker, std::vector<ModelTriangle>& triangles, size_t vertexCount) {
-    triangles.resize(walker.count(kTriangleRecord));
-    for (ModelTriangle& triangle : triangles) {
-        const unsigned char* record = walker.take(kTriangleRecord);
-        if (!record) return false;
+    return readRecords(walker, kTriangleRecord, triangles, [&](ModelTriangle& triangle, const unsigned char* record) {
         for (int corner = 0; corner < 3; ++corner) {
             const unsigned char* index = record + 2 + corner * 2;
             triangle.vertexIndices[corner] = index[0] | (index[1] << 8);
@@ -109,8 +114,8 @@ bool readTriangles(ByteWalker& walker, std::vector<ModelTriangle>& triangles, si
         copyFloats(triangle.s, record + 44, 3);
         copyFloats(triangle.t, record + 56, 3);
         for (float& t : triangle.t) t = 1.0f - t;
-    }
-    return !walker.failed;
+        return true;
+    });
 }
 
 bool readGroups(ByteWalker& walker, std::vector<ModelGroup>& groups, size_t triangleCount) {
@@ -142,10 +147,7 @@ std::string texturePath(const unsigned char* storedName) {
 }
 
 bool readMaterials(ByteWalker& walker, std::vector<ModelMaterial>& materials) {
-    materials.resize(walker.count(kMaterialRecord));
-    for (ModelMaterial& material : materials) {
-        const unsigned char* record = walker.take(kMaterialRecord);
-        if (!record) return false;
+    return readRecords(walker, kMaterialRecord, materials, [](ModelMaterial& material, const unsigned char* record) {
         copyFloats(material.ambient, record + 32, 4);
         copyFloats(material.diffuse, record + 48, 4);
         copyFloats(material.specular, record + 64, 4);
@@ -153,8 +155,8 @@ bool readMaterials(ByteWalker& walker, std::vector<ModelMaterial>& materials) {
         copyFloats(&material.shininess, record + 96, 1);
         material.texture = 0;
         material.texturePath = texturePath(record + 105);
-    }
-    return !walker.failed;
+        return true;
+    });
 }
 
 bool materialsExist(const std::vector<ModelGroup>& groups, size_t materialCount) {
@@ -179,8 +181,8 @@ bool Ms3dModel::load(const char* path) {
     std::vector<ModelMaterial> newMaterials;
     if (!readHeader(walker) || !readVertices(walker, newVertices) ||
         !readTriangles(walker, newTriangles, newVertices.size()) ||
-        !readGroups(walker, newGroups, newTriangles.size()) ||
-        !readMaterials(walker, newMaterials) || !materialsExist(newGroups, newMaterials.size())) {
+        !readGroups(walker, newGroups, newTriangles.size()) || !readMaterials(walker, newMaterials) ||
+        !materialsExist(newGroups, newMaterials.size())) {
         return false;
     }
     vertices.swap(newVertices);

@@ -8,17 +8,17 @@
 // while the GL context is current and nothing may release an added entry itself.
 #pragma once
 
+#include "app/NonCopyable.h"
+
 #include <string>
 #include <vector>
 
 class Model;
 
-class ResourceCache {
+class ResourceCache : private NonCopyable {
 public:
     ResourceCache() = default;
     ~ResourceCache();
-    ResourceCache(const ResourceCache&) = delete;
-    ResourceCache& operator=(const ResourceCache&) = delete;
 
     void addTexture(const char* key, unsigned int texture);
     void addList(const char* key, unsigned int list);

@@ -12,9 +12,7 @@
 
 namespace {
 
-unsigned char expandFiveBits(unsigned value) {
-    return static_cast<unsigned char>((value << 3) | (value >> 2));
-}
+unsigned char expandFiveBits(unsigned value) { return static_cast<unsigned char>((value << 3) | (value >> 2)); }
 
 // One pixel of the reader's layout as R, G, B, A. 16-bit true colour is A1R5G5B5 stored
 // little-endian; 16-bit greyscale is grey then alpha.
@@ -68,7 +66,8 @@ int loadTgaTexture(const char* path, unsigned int& texture) {
     }
     const int width = static_cast<int>(image.getWidth());
     const int height = static_cast<int>(image.getHeight());
-    const bool trueColour = image.getData() && (image.getLayout() == TgaImage::Rgb || image.getLayout() == TgaImage::Rgba) &&
+    const bool trueColour = image.getData() &&
+                            (image.getLayout() == TgaImage::Rgb || image.getLayout() == TgaImage::Rgba) &&
                             (image.getBitsPerPixel() == 24 || image.getBitsPerPixel() == 32);
     unsigned int name = 0;
     if (trueColour) {

@@ -9,9 +9,7 @@ namespace {
 
 constexpr int kMaxPacketPixels = 128;
 
-uint16_t littleEndian16(const unsigned char* bytes) {
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
+uint16_t littleEndian16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
 // Bytes left between the current position and the end of the file.
 uint64_t bytesLeft(std::ifstream& in) {
@@ -50,8 +48,8 @@ void repeatPixel(unsigned char* at, uint64_t count, uint32_t pixelSize) {
 }  // namespace
 
 TgaImage::TgaImage()
-    : pixels(nullptr), bitsPerPixel(0), alphaBits(0), height(0), width(0), layout(NotLoaded),
-      loaded(false), shortRead(false) {}
+    : pixels(nullptr), bitsPerPixel(0), alphaBits(0), height(0), width(0), layout(NotLoaded), loaded(false),
+      shortRead(false) {}
 
 TgaImage::~TgaImage() { clear(); }
 
@@ -97,8 +95,14 @@ bool TgaImage::readHeader(std::ifstream& in, uint8_t& idLength, bool& compressed
     switch (header[2]) {
         case 2: trueColour = true; break;
         case 3: layout = Greyscale; break;
-        case 10: trueColour = true; compressed = true; break;
-        case 11: layout = Greyscale; compressed = true; break;
+        case 10:
+            trueColour = true;
+            compressed = true;
+            break;
+        case 11:
+            layout = Greyscale;
+            compressed = true;
+            break;
         default: return false;
     }
     width = littleEndian16(header + 12);

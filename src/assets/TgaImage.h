@@ -7,18 +7,18 @@
 // 32-bit true-colour pixels are turned into R, G, B (, A), all others keep the file's bytes.
 #pragma once
 
+#include "app/NonCopyable.h"
+
 #include <cstdint>
 #include <fstream>
 #include <string>
 
-class TgaImage {
+class TgaImage : private NonCopyable {
 public:
     enum Layout { NotLoaded = 0, Rgb = 1, Rgba = 2, Greyscale = 3 };
 
     TgaImage();
     virtual ~TgaImage();
-    TgaImage(const TgaImage&) = delete;
-    TgaImage& operator=(const TgaImage&) = delete;
 
     bool load(const std::string& path);
     void clear();

@@ -27,7 +27,7 @@ public:
 
     int getInt() const;
     double getFloat() const;
-    const char* getString() const;   // stays valid as long as the OptionFile exists
+    const char* getString() const;  // stays valid as long as the OptionFile exists
     char getChar() const;
     bool isInt() const;
 

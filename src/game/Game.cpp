@@ -86,8 +86,7 @@ bool Game::setup(int count, const char* levelFile, const char* const roverFiles[
     if (terrain->getMaxPlayerCount() < count) std::printf(console::kTooManyPlayers);
     players.resize(static_cast<size_t>(std::max(count, 0)));
     int people = 0;
-    for (int i = 0; i < count; ++i)
-        addPlayer(i, roverFiles[i], seats[static_cast<size_t>(i)].computer ? -1 : people++);
+    for (int i = 0; i < count; ++i) addPlayer(i, roverFiles[i], seats[static_cast<size_t>(i)].computer ? -1 : people++);
     timingPieceDone("rovers");
     rescue.setMap(*terrain);
     rescue.setPlayerCount(count);

@@ -19,6 +19,7 @@
 // compares the two geometries of a pair with those sub-spaces.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "game/RoverRescue.h"
 #include "game/SpaceIdentity.h"
 #include "game/StepPacer.h"
@@ -42,12 +43,10 @@ class RenderSettings;
 class ResourceCache;
 class Terrain;
 
-class Game {
+class Game : private NonCopyable {
 public:
     Game();
     ~Game();
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
 
     // Set-up and teardown (Game.cpp). setSeats comes before setup: player i sits in seat i,
     // and the computers' chances come from the seed.
@@ -55,8 +54,7 @@ public:
     // False when the map cannot be used (its numbers are out of the physics library's
     // reach, see Terrain.h): said on the console, and the set-up stops after the terrain,
     // with no players; the shell then goes back to the menu instead of playing.
-    bool setup(int playerCount, const char* levelFile, const char* const roverFiles[],
-               RenderSettings& renderSettings);
+    bool setup(int playerCount, const char* levelFile, const char* const roverFiles[], RenderSettings& renderSettings);
     void setFrameClock(FrameClock* clock);
 
     // Simulation (GameStep.cpp).

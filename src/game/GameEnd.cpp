@@ -37,6 +37,4 @@ void Game::checkWinner() {
     endTime = now + tuning::kResultShownMs;
 }
 
-bool Game::isOver() const {
-    return (winner >= 0 || drawn) && frameClock && endTime < frameClock->getTime();
-}
+bool Game::isOver() const { return (winner >= 0 || drawn) && frameClock && endTime < frameClock->getTime(); }

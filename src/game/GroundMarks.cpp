@@ -171,8 +171,9 @@ void drawMark(const Terrain& terrain, float x, float y, const Stop* stops, int c
     float heights[kMostStops][kSegments + 1];
     for (int s = 0; s < count; ++s)
         for (int i = 0; i <= kSegments; ++i)
-            heights[s][i] = terrain.drawnHeightAt(x + stops[s].radius * table.cosine[i],
-                                                  y + stops[s].radius * table.sine[i]) + kLift;
+            heights[s][i] =
+                terrain.drawnHeightAt(x + stops[s].radius * table.cosine[i], y + stops[s].radius * table.sine[i]) +
+                kLift;
     Batch& batch = *target;
     for (int s = 0; s + 1 < count; ++s) {
         const Stop& in = stops[s];

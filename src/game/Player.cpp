@@ -95,13 +95,13 @@ void Player::pressControl(int binding, bool pressed) {
 
 void Player::control(Control what, bool pressed) {
     switch (what) {
-    case Forward: rover->accelerate(pressed); break;
-    case Backward: rover->reverse(pressed); break;
-    case Left: rover->steerLeft(pressed); break;
-    case Right: rover->steerRight(pressed); break;
-    case Brake: rover->brake(pressed); break;
-    case Action: rover->useItem(pressed); break;
-    case Jump: rover->jump(pressed); break;
+        case Forward: rover->accelerate(pressed); break;
+        case Backward: rover->reverse(pressed); break;
+        case Left: rover->steerLeft(pressed); break;
+        case Right: rover->steerRight(pressed); break;
+        case Brake: rover->brake(pressed); break;
+        case Action: rover->useItem(pressed); break;
+        case Jump: rover->jump(pressed); break;
     }
 }
 

@@ -3,6 +3,7 @@
 // out at 0; see Tuning.h) and the HUD textures, shared by all players of a match through the cache.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "app/KeyEvent.h"
 #include "game/Tuning.h"
 #include "gfx/TextureCover.h"
@@ -15,7 +16,7 @@
 class Game;
 class Rover;
 
-class Player {
+class Player : private NonCopyable {
 public:
     // The seven controls, in the order of their bindings (and of a controls file's entries).
     enum Control { Forward, Backward, Left, Right, Brake, Action, Jump };
@@ -25,8 +26,6 @@ public:
 
     Player(const char* roverFile, Game& game);
     ~Player();
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
 
     void setKeyCode(int binding, int32_t code);
     void setKeyChar(int binding, char character);

@@ -47,10 +47,10 @@ struct ReplayStart {
 struct ReplayOp {
     enum Kind : uint8_t { Frame, Key, Control };
     Kind kind = Frame;
-    bool pressed = false;   // Key, Control
-    bool special = false;   // Key: a special key (value its code), else a character
-    uint8_t player = 0;     // Control
-    int32_t value = 0;      // Frame: frame time in ms; Key: code or character (0-255); Control: 0-6
+    bool pressed = false;  // Key, Control
+    bool special = false;  // Key: a special key (value its code), else a character
+    uint8_t player = 0;    // Control
+    int32_t value = 0;     // Frame: frame time in ms; Key: code or character (0-255); Control: 0-6
 
     static ReplayOp frame(int32_t ms) { return {Frame, false, false, 0, ms}; }
     static ReplayOp key(const KeyEvent& event, bool pressed);

@@ -41,12 +41,8 @@ std::string keyText(const KeyEvent& key) {
 void writeOp(std::ostream& out, const ReplayOp& op) {
     switch (op.kind) {
         case ReplayOp::Frame: out << "f " << op.value << '\n'; break;
-        case ReplayOp::Key:
-            out << (op.pressed ? "k+ " : "k- ") << (op.special ? 's' : 'c') << op.value << '\n';
-            break;
-        case ReplayOp::Control:
-            out << (op.pressed ? "c+ " : "c- ") << int(op.player) << ' ' << op.value << '\n';
-            break;
+        case ReplayOp::Key: out << (op.pressed ? "k+ " : "k- ") << (op.special ? 's' : 'c') << op.value << '\n'; break;
+        case ReplayOp::Control: out << (op.pressed ? "c+ " : "c- ") << int(op.player) << ' ' << op.value << '\n'; break;
     }
 }
 

@@ -23,7 +23,8 @@ std::string shortName(const std::string& file, const std::string& kind) {
     if (stem.compare(0, kind.size(), kind) == 0 && stem.size() > kind.size()) stem.erase(0, kind.size());
     std::string clean;
     for (char c : stem) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         clean += plain ? c : '-';
         if (clean.size() >= 24) break;
     }
@@ -90,7 +91,8 @@ std::string saveReplay(const Replay& replay, const std::string& folder) {
     fs::path path = fs::path(folder) / name;
     // Two matches ended within a second: the later one gets a number.
     for (int n = 2; fs::exists(path, error) && n < 100; ++n)
-        path = fs::path(folder) / (name.substr(0, name.size() - (sizeof kExtension - 1)) + "-" + std::to_string(n) + kExtension);
+        path = fs::path(folder) /
+               (name.substr(0, name.size() - (sizeof kExtension - 1)) + "-" + std::to_string(n) + kExtension);
     const fs::path part = path.string() + ".part";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);

@@ -24,7 +24,8 @@ bool ReplayPlayback::setUp(Game& game, RenderSettings& settings) {
         return false;
     for (int i = 0; i < game.getPlayerCount(); ++i) {
         Player& player = *game.getPlayer(i);
-        for (int k = 0; k < Player::kBindingCount; ++k) player.setBinding(k, start.players[static_cast<size_t>(i)].bindings[k]);
+        for (int k = 0; k < Player::kBindingCount; ++k)
+            player.setBinding(k, start.players[static_cast<size_t>(i)].bindings[k]);
     }
     game.setRealtime(start.realtime);
     clock.resetTo(start.clock);

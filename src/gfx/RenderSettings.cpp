@@ -164,6 +164,4 @@ void RenderSettings::setShaders(bool on) {
     shaders = on ? 1 : 0;
 }
 
-GLenum RenderSettings::getLight(int player) const {
-    return (player >= 0 && player < 4) ? lights[player] : lights[0];
-}
+GLenum RenderSettings::getLight(int player) const { return (player >= 0 && player < 4) ? lights[player] : lights[0]; }

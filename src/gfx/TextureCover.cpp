@@ -1,5 +1,7 @@
 #include "gfx/TextureCover.h"
 
+#include "gfx/TexturedQuad.h"
+
 #include <algorithm>
 
 namespace {
@@ -23,21 +25,6 @@ bool anyVisible(const std::vector<uint8_t>& alpha, int width, int height, int co
         }
     }
     return false;
-}
-
-void quad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1, float z) {
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(s0, t0);
-    glVertex3f(x0, y0, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(s1, t0);
-    glVertex3f(x1, y0, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(s1, t1);
-    glVertex3f(x1, y1, z);
-    glNormal3f(0, 0, 1);
-    glTexCoord2f(s0, t1);
-    glVertex3f(x0, y1, z);
 }
 
 }  // namespace
@@ -98,8 +85,8 @@ void drawCoveredQuad(GLuint texture, const TextureCover& cover, float x0, float 
             const float right = end == n ? x1 : x0 + cellW * static_cast<float>(end);
             const float bottom = y0 + cellH * static_cast<float>(row);
             const float top = row + 1 == n ? y1 : y0 + cellH * static_cast<float>(row + 1);
-            quad(left, bottom, right, top, static_cast<float>(column) / n, static_cast<float>(row) / n,
-                 static_cast<float>(end) / n, static_cast<float>(row + 1) / n, z);
+            quadCorners(left, bottom, right, top, static_cast<float>(column) / n, static_cast<float>(row) / n,
+                        static_cast<float>(end) / n, static_cast<float>(row + 1) / n, z);
             column = end;
         }
     }

@@ -6,3 +6,7 @@
 #include <GL/glew.h>
 
 void drawTexturedQuad(GLuint texture, float x0, float y0, float x1, float y1, float z);
+
+// The four corners of such a rectangle, lower left first and counter-clockwise, each with its
+// normal and the texture coordinates (s0, t0)-(s1, t1): for use inside glBegin(GL_QUADS).
+void quadCorners(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1, float z);

@@ -14,9 +14,7 @@
 
 namespace {
 
-dBodyID chassisOf(Game& game, int player) {
-    return game.getPlayer(player)->getRover()->getChassisBody();
-}
+dBodyID chassisOf(Game& game, int player) { return game.getPlayer(player)->getRover()->getChassisBody(); }
 
 }  // namespace
 
@@ -41,8 +39,8 @@ void BallItem::releaseBody() { destroyBody(); }
 void BallItem::step() {
     if (armed) {
         const dReal* p = dBodyGetPosition(body);
-        const dReal moved = std::fabs(p[0] - lastPosition.x) + std::fabs(p[1] - lastPosition.y) +
-                            std::fabs(p[2] - lastPosition.z);
+        const dReal moved =
+            std::fabs(p[0] - lastPosition.x) + std::fabs(p[1] - lastPosition.y) + std::fabs(p[2] - lastPosition.z);
         if (moved < tuning::kBallStuckDistance) {
             direction[0] = -direction[0];
             direction[1] = -direction[1];

@@ -27,8 +27,8 @@ namespace {
 constexpr int kMaxContacts = 5;
 
 void setContactSurface(dSurfaceParameters& surface) {
-    surface.mode = dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 |
-                   dContactApprox1_1 | dContactApprox1_2;
+    surface.mode =
+        dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 | dContactApprox1_1 | dContactApprox1_2;
     surface.mu = dInfinity;
     surface.soft_erp = tuning::kItemContactSoftness;
     surface.soft_cfm = tuning::kItemContactSoftness;
@@ -38,9 +38,7 @@ void setContactSurface(dSurfaceParameters& surface) {
 
 }  // namespace
 
-Item::Item(Game& game) : game(&game), contactGroup(dJointGroupCreate(0)) {
-    crashSound.load("data/crash.wav");
-}
+Item::Item(Game& game) : game(&game), contactGroup(dJointGroupCreate(0)) { crashSound.load("data/crash.wav"); }
 
 Item::Item(Game& game, ItemKind kind) : Item(game) {
     kindRow = &itemKindRow(kind);
@@ -195,8 +193,7 @@ void Item::playSound(Sound& what, int volume) {
 
 void Item::draw() {
     const dReal* p = dBodyGetPosition(body);
-    const float position[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
-                               static_cast<float>(p[2])};
+    const float position[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
     drawAt(position, dBodyGetRotation(body));
 }
 
@@ -225,8 +222,7 @@ namespace {
 dReal squaredDistance(dBodyID a, dBodyID b) {
     const dReal* p = dBodyGetPosition(a);
     const dReal* q = dBodyGetPosition(b);
-    return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
-           (p[2] - q[2]) * (p[2] - q[2]);
+    return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
 }
 
 // The nearest other player with a body, among those with points when that is asked for.

@@ -12,6 +12,7 @@
 // What each kind is made of (damage, models, sound) is its row in ItemKinds.h.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "game/Vec3.h"
 #include "items/ItemKinds.h"
 #include "sound/Sound.h"
@@ -23,15 +24,13 @@
 class Game;
 class Model;
 
-class Item {
+class Item : private NonCopyable {
 public:
     // An item of no kind: no damage, no models, no sound of its own.
     explicit Item(Game& game);
     // An item of the kind: its damage from the kind's row.
     Item(Game& game, ItemKind kind);
     virtual ~Item();
-    Item(const Item&) = delete;
-    Item& operator=(const Item&) = delete;
 
     virtual void createBody(float x, float y, float z, const dMatrix3 R);
     virtual void releaseBody();

@@ -17,8 +17,8 @@ Item* make(Game& game) {
 constexpr ItemKindRow kKinds[kItemKindCount] = {
     {BallKind, make<BallItem>, tuning::kBallDamage, "ball", "ball_shot", "data/ball.wav", 100},
     {MineKind, make<MineItem>, tuning::kMineDamage, "mine", "mine_shot", "data/mine.wav", 200},
-    {BallDirectKind, make<BallDirectItem>, tuning::kBallDamage, "balldirect", "balldirect_shot",
-     "data/balldirect.wav", 900},
+    {BallDirectKind, make<BallDirectItem>, tuning::kBallDamage, "balldirect", "balldirect_shot", "data/balldirect.wav",
+     900},
     {BeamerKind, make<BeamerItem>, tuning::kBeamerDamage, "beamer", nullptr, "data/beamer1.wav", 200},
     {ShieldKind, make<ShieldItem>, tuning::kShieldDamage, nullptr, nullptr, "data/shield.wav", 200},
 };

@@ -25,8 +25,8 @@ constexpr float kFullTurn = 6.2831854820251465f;
 constexpr dReal kHalfTurn = 3.1415927;
 constexpr int kSphereDivisions = 20;
 
-const char* const kFrameFiles[5] = {"data/shield1.tga", "data/shield2.tga", "data/shield3.tga",
-                                   "data/shield4.tga", "data/shield5.tga"};
+const char* const kFrameFiles[5] = {"data/shield1.tga", "data/shield2.tga", "data/shield3.tga", "data/shield4.tga",
+                                    "data/shield5.tga"};
 
 // The unit sphere as bands of quad strips, turned so its poles lie on the z axis.
 void emitSphere() {
@@ -62,7 +62,7 @@ ShieldItem::ShieldItem(Game& game) : Item(game, ShieldKind) {
 }
 
 ShieldItem::~ShieldItem() {
-    GLuint* textures[6] = {&lyingTexture, &frameTextures[0], &frameTextures[1],
+    GLuint* textures[6] = {&lyingTexture,     &frameTextures[0], &frameTextures[1],
                            &frameTextures[2], &frameTextures[3], &frameTextures[4]};
     for (int slot = 0; slot < 6; ++slot) {
         if (ownsTexture[slot] && *textures[slot]) glDeleteTextures(1, textures[slot]);

@@ -24,9 +24,8 @@ const char* const kRoverListFile = "data/rovers.opt";
 constexpr int kMusicVolume = 140;
 
 const char* const kTextureFiles[] = {
-    "data/title.tga",           "data/menuterrain.tga", "data/menurover.tga",
-    "data/menuroverscreen.tga", "data/menuplayer.tga",  "data/menuno1.tga",
-    "data/menuno2.tga",         "data/menuno3.tga",     "data/menuno4.tga",
+    "data/title.tga",   "data/menuterrain.tga", "data/menurover.tga", "data/menuroverscreen.tga", "data/menuplayer.tga",
+    "data/menuno1.tga", "data/menuno2.tga",     "data/menuno3.tga",   "data/menuno4.tga",
 };
 
 // A list that names nothing cannot be chosen from; the menu stays open for good.
@@ -190,8 +189,10 @@ Menu::MenuKey Menu::keyOf(int player, const KeyEvent& event) const {
 // The first two players and every person of the line-up are examined: two sharing a
 // key both act on it.
 void Menu::mapScreenKey(const KeyEvent& event) {
-    if (lineUpKeys[0].matches(event)) selectLineUp(+1);
-    else if (lineUpKeys[1].matches(event)) selectLineUp(-1);
+    if (lineUpKeys[0].matches(event))
+        selectLineUp(+1);
+    else if (lineUpKeys[1].matches(event))
+        selectLineUp(-1);
     for (int i = 0; i < std::max(kPlayerCount, kLineUps[lineUp].people); ++i) chooseMap(keyOf(i, event));
     if (state == RoverSelect) pickComputerRovers();
 }

@@ -18,6 +18,7 @@
 // nothing to choose: the menu says so on the console and can then never finish.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "app/FrameClock.h"
 #include "app/KeyEvent.h"
 #include "game/Seat.h"
@@ -36,7 +37,7 @@ enum MenuState { Finished = 0, Title = 1, MapSelect = 2, RoverSelect = 3 };
 
 // A rectangle in window pixels, origin in the lower-left corner.
 struct LineUp {
-    const char* name;   // as shown under the map preview
+    const char* name;  // as shown under the map preview
     int people;
     int computers;
 };
@@ -48,23 +49,20 @@ struct MenuRect {
     int height;
 };
 
-class Menu {
+class Menu : private NonCopyable {
 public:
-    static constexpr int kPlayerCount = 2;   // the default line-up's
+    static constexpr int kPlayerCount = 2;  // the default line-up's
     static constexpr int kMaxPlayers = 4;
     static const LineUp kLineUps[];
     static const int kLineUpCount;
-    static constexpr int kCountdown = 200;   // idle calls before the title takes a key
+    static constexpr int kCountdown = 200;  // idle calls before the title takes a key
 
     // OtherKey: a press that is none of a player's three; it leaves the title, nothing else.
     enum MenuKey { LeftKey = 0, RightKey = 1, ActionKey = 2, OtherKey = 3 };
 
     // The clock source is the toolkit's clock; checks pass their own to control the turning.
-    explicit Menu(RenderSettings& renderSettings,
-                  FrameClock::ClockSource clockSource = &FrameClock::toolkitClock);
+    explicit Menu(RenderSettings& renderSettings, FrameClock::ClockSource clockSource = &FrameClock::toolkitClock);
     ~Menu();
-    Menu(const Menu&) = delete;
-    Menu& operator=(const Menu&) = delete;
 
     void update();
     void keyEvent(const KeyEvent& event, bool pressed);
@@ -74,7 +72,7 @@ public:
     // The match refused the chosen map: back to the choice of map, the rovers unconfirmed,
     // the music playing again.
     void reopenMapSelect();
-    void draw();   // MenuDraw.cpp
+    void draw();  // MenuDraw.cpp
 
     MenuState getState() const { return state; }
     int getPlayerCount() const { return playerCount; }
@@ -118,8 +116,13 @@ public:
 
 private:
     enum TextureSlot {
-        TitleTexture, MapScreenTexture, RoverScreenTexture, RoverFrameTexture, PlayerLabelTexture,
-        NumberTexture1, TextureCount = NumberTexture1 + 4
+        TitleTexture,
+        MapScreenTexture,
+        RoverScreenTexture,
+        RoverFrameTexture,
+        PlayerLabelTexture,
+        NumberTexture1,
+        TextureCount = NumberTexture1 + 4
     };
 
     void openRoverList(int player);
@@ -149,13 +152,13 @@ private:
     MenuState state = Title;
     int playerCount = kPlayerCount;
     int lineUp = 0;
-    int keysRead = 0;   // players whose menu keys are read
-    KeyEvent lineUpKeys[2];   // the first player's forward and backward
+    int keysRead = 0;                   // players whose menu keys are read
+    KeyEvent lineUpKeys[2];             // the first player's forward and backward
     KeyEvent menuKeys[kMaxPlayers][3];  // left, right, action
     unsigned int textures[TextureCount] = {};
     float lightPosition[4] = {4, 4, 1, 0};
     float angle = 0;
     bool confirmed[kMaxPlayers] = {};
     int countdown = kCountdown;
-    std::mt19937 chance;   // the computers' rovers
+    std::mt19937 chance;  // the computers' rovers
 };

@@ -28,7 +28,7 @@ int pixels(float value) { return static_cast<int>(value); }
 // The previews stand in a brighter light than a match's views: they are small, seen against
 // a black sky, and must show the ground's relief at a glance. Light 0 gets this ambient
 // colour while a preview draws and has its own back afterwards.
-constexpr GLfloat kPreviewAmbient[4] = {1.3f, 1.3f, 1.3f, 1};
+constexpr GLfloat kPreviewAmbient[4] = {1.45f, 1.45f, 1.45f, 1};
 
 void brightenLight0() {
     glPushAttrib(GL_LIGHTING_BIT);

@@ -52,8 +52,7 @@ void setDustMaterial() {
 
 // --- Particle -------------------------------------------------------------------------
 
-Particle::Particle(float x, float y, float z, float vx, float vy, float vz, float rate,
-                   const GLuint* quadList)
+Particle::Particle(float x, float y, float z, float vx, float vy, float vz, float rate, const GLuint* quadList)
     : position{x, y, z}, velocity{vx, vy, vz}, age(0), ageRate(rate), quadListRef(quadList) {}
 
 void Particle::update() {
@@ -68,10 +67,10 @@ float halfSide(float age) { return age * age + 0.2f; }
 
 // The unit square of the quad list, moved and scaled to the particle, inside a batch.
 void emitSquare(const Particle& particle) {
-    static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    static const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const float s = halfSide(particle.getAge());
     const float* p = particle.position;
-    for (const auto& corner : corners) {
+    for (const auto& corner : kCorners) {
         glNormal3f(0, 0, 1);
         glTexCoord2f((corner[0] + 1) / 2, (corner[1] + 1) / 2);
         glVertex3f(p[0] + s * corner[0], p[1] + s * corner[1], p[2]);

@@ -6,6 +6,7 @@
 // rate is capped by the number of live particles.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "game/Tuning.h"
 
 #include <GL/glew.h>
@@ -27,12 +28,10 @@ public:
     const GLuint* quadListRef;
 };
 
-class ParticleSystem {
+class ParticleSystem : private NonCopyable {
 public:
     ParticleSystem();
     ~ParticleSystem();
-    ParticleSystem(const ParticleSystem&) = delete;
-    ParticleSystem& operator=(const ParticleSystem&) = delete;
 
     void emit(float x, float y, float z, float vx, float vy, float vz);
     void emit(float x, float y, float z, float vx, float vy, float vz, float rate);

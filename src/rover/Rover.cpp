@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr float kBuildHeight = 50.0f;   // where a match rover is built before it is placed
+constexpr float kBuildHeight = 50.0f;  // where a match rover is built before it is placed
 constexpr int kMaxContacts = 10;
 constexpr dReal kWheelTurn = 1.5707964;  // a wheel's quarter turn about x: its z axis is the axle
 
@@ -42,6 +42,7 @@ struct KeyRange {
 };
 
 constexpr KeyRange kRanges[] = {
+    // clang-format off
     {"length", 0.01f, 100},       {"width", 0.01f, 100},          {"height", 0.01f, 100},
     {"wheelradius", 0.01f, 100},  {"rovermass", 0.001f, 10000},   {"wheelmass", 0.001f, 10000},
     {"speedlimit", -1000, 1000},  {"steerspeed", -1000, 1000},    {"steerangle", -1000, 1000},
@@ -50,6 +51,7 @@ constexpr KeyRange kRanges[] = {
     {"frontwheelx", -100, 100},   {"frontwheely", -100, 100},     {"frontwheelz", -100, 100},
     {"rearwheelx", -100, 100},    {"rearwheely", -100, 100},      {"rearwheelz", -100, 100},
     {"hingesuspension_erp", 0, 1}, {"hingesuspension_cfm", 0, 1},
+    // clang-format on
 };
 
 const KeyRange& rangeOf(const char* key) {
@@ -422,8 +424,8 @@ void Rover::onCollide(dGeomID other) {
 // Unbounded friction with the rover's own slip and softness; no bounce, no second mu.
 dSurfaceParameters Rover::contactSurface() const {
     dSurfaceParameters surface{};
-    surface.mode = dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 | dContactApprox1_1 |
-                   dContactApprox1_2;
+    surface.mode =
+        dContactSoftERP | dContactSoftCFM | dContactSlip1 | dContactSlip2 | dContactApprox1_1 | dContactApprox1_2;
     surface.mu = 3.4028235e38;
     surface.slip1 = slip1;
     surface.slip2 = slip2;

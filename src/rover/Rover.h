@@ -17,6 +17,7 @@
 // tolerates.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "game/Tuning.h"
 #include "game/Vec3.h"
 #include "sound/Sound.h"
@@ -34,13 +35,11 @@ class Model;
 class OptionFile;
 class ParticleSystem;
 
-class Rover {
+class Rover : private NonCopyable {
 public:
     Rover(const char* descriptionFile, Game& game);
     explicit Rover(const char* descriptionFile);
     ~Rover();
-    Rover(const Rover&) = delete;
-    Rover& operator=(const Rover&) = delete;
 
     void placeAt(float x, float y, float z);
     void positionBodies(float x, float y, float z);
@@ -59,14 +58,14 @@ public:
     void steerLeft(bool pressed);
     void steerRight(bool pressed);
     void brake(bool pressed);
-    void useItem(bool pressed);   // with the item code (RoverItem.cpp)
+    void useItem(bool pressed);  // with the item code (RoverItem.cpp)
     void jump(bool pressed);
 
-    void update();                // once per physics step, after the world step
+    void update();  // once per physics step, after the world step
     void onCollide(dGeomID other);
     void explode(float force);
 
-    void takeItem(Item* item);    // RoverItem.cpp
+    void takeItem(Item* item);  // RoverItem.cpp
     int hasItem() const { return holdingItem; }
     Item* getHeldItem() const { return heldItem; }
 
@@ -149,7 +148,7 @@ private:
     int explosionDust = 0;
     int jumpRequested = 0;
     Item* heldItem = nullptr;
-    int holdingItem = 0;   // the `hasItem` flag
+    int holdingItem = 0;  // the `hasItem` flag
     dBodyID chassisBody = nullptr;
     dBodyID wheelBodies[4] = {nullptr, nullptr, nullptr, nullptr};
     Vec3 startPoint{0, 0, 0};
@@ -159,7 +158,7 @@ private:
     int engineVolume = 0;
     Sound crashSound;
     int crashVolume = 0;
-    int32_t engineFrequency = tuning::kEngineRestFrequency;   // last pitch handed to the engine sound
+    int32_t engineFrequency = tuning::kEngineRestFrequency;  // last pitch handed to the engine sound
 
     // The preview rover's own physics and models.
     dWorldID previewWorld = nullptr;

@@ -41,7 +41,7 @@ constexpr uint32_t kMaxSession = (1u << (31 - kIndexBits)) - 1;
 constexpr int kLowestFrequency = 100;
 constexpr int kHighestStep = 16;  // times the mixing rate; OpenAL Soft 1.19 caps its step at 255
 
-constexpr int kStreamBufferCount = 8;                    // queued ahead: two seconds
+constexpr int kStreamBufferCount = 8;  // queued ahead: two seconds
 constexpr int kStreamBuffersPerSecond = 4;
 constexpr auto kStreamRefillEvery = std::chrono::milliseconds(50);
 double streamAboveSeconds = 10;
@@ -114,9 +114,7 @@ bool sounding(int slot) {
     return state == AL_PLAYING || streamSounds(channels[slot]);
 }
 
-uint32_t nextGeneration(uint32_t generation) {
-    return generation >= kMaxGeneration ? 1 : generation + 1;
-}
+uint32_t nextGeneration(uint32_t generation) { return generation >= kMaxGeneration ? 1 : generation + 1; }
 
 ChannelHandle channelHandle(int slot) {
     return static_cast<ChannelHandle>((channels[slot].generation << kSlotBits) | slot);
@@ -225,8 +223,8 @@ bool probeLongFile(const char* fileName, Sample& out) {
         return false;
     }
     float first[2 * 64];
-    const bool isLong = static_cast<double>(info.frames) > streamAboveSeconds * info.samplerate &&
-                        sf_readf_float(file, first, 64) > 0;
+    const bool isLong =
+        static_cast<double>(info.frames) > streamAboveSeconds * info.samplerate && sf_readf_float(file, first, 64) > 0;
     SF_INSTRUMENT instrument{};
     out.loopsByItself = sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE &&
                         instrument.loop_count > 0 && instrument.loops[0].mode == SF_LOOP_FORWARD;
@@ -245,7 +243,8 @@ bool fillStreamBuffer(Stream& stream, ALuint buffer) {
     while (got < wanted && !stream.fileDone) {
         const sf_count_t n = sf_readf_float(stream.file, stream.chunk.data(), wanted - got);
         if (n > 0) {
-            for (sf_count_t i = 0; i < n * stream.channels; ++i) stream.frames.push_back(toShort(stream.chunk[static_cast<size_t>(i)]));
+            for (sf_count_t i = 0; i < n * stream.channels; ++i)
+                stream.frames.push_back(toShort(stream.chunk[static_cast<size_t>(i)]));
             got += n;
             justRewound = false;
         } else if (!stream.looping || justRewound || sf_seek(stream.file, 0, SEEK_SET) < 0) {
@@ -258,7 +257,8 @@ bool fillStreamBuffer(Stream& stream, ALuint buffer) {
         return false;
     }
     const ALenum format = stream.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, stream.frames.data(), static_cast<ALsizei>(stream.frames.size() * sizeof(short)), stream.rate);
+    alBufferData(buffer, format, stream.frames.data(), static_cast<ALsizei>(stream.frames.size() * sizeof(short)),
+                 stream.rate);
     return true;
 }
 
@@ -287,7 +287,8 @@ bool startStream(Channel& channel, const Sample& sample) {
     stream->channels = info.channels;
     stream->rate = info.samplerate;
     stream->looping = sample.loopsByItself;
-    const size_t values = static_cast<size_t>(framesPerStreamBuffer(stream->rate)) * static_cast<size_t>(stream->channels);
+    const size_t values =
+        static_cast<size_t>(framesPerStreamBuffer(stream->rate)) * static_cast<size_t>(stream->channels);
     stream->chunk.resize(values);
     stream->frames.reserve(values);
     alGenBuffers(kStreamBufferCount, stream->buffers);
@@ -485,8 +486,7 @@ int pickChannel() {
         if (!sounding(slot)) {
             return slot;
         }
-        if (!channels[slot].looping &&
-            (oldest < 0 || channels[slot].startOrder < channels[oldest].startOrder)) {
+        if (!channels[slot].looping && (oldest < 0 || channels[slot].startOrder < channels[oldest].startOrder)) {
             oldest = slot;
         }
     }
@@ -501,8 +501,8 @@ SampleHandle addSample(const char* fileName, const Decoded& decoded) {
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, format, decoded.frames.data(),
-                 static_cast<ALsizei>(decoded.frames.size() * sizeof(short)), decoded.rate);
+    alBufferData(buffer, format, decoded.frames.data(), static_cast<ALsizei>(decoded.frames.size() * sizeof(short)),
+                 decoded.rate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return kNoSample;
@@ -662,8 +662,8 @@ bool setFrequency(ChannelHandle handle, int frequency) {
         return false;
     }
     const double highest = static_cast<double>(kHighestStep) * mixingRate;
-    const double hz = std::clamp(std::abs(static_cast<double>(frequency)),
-                                 static_cast<double>(kLowestFrequency), highest);
+    const double hz =
+        std::clamp(std::abs(static_cast<double>(frequency)), static_cast<double>(kLowestFrequency), highest);
     alSourcef(channel->source, AL_PITCH, static_cast<float>(hz / channel->sampleRate));
     return true;
 }

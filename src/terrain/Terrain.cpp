@@ -26,8 +26,8 @@ int readCount(OptionFile& level, const char* key, const std::string& levelName) 
     level.find(key);
     const int count = level.getInt();
     if (count >= 0 && count <= kMaxPositions) return count;
-    std::printf("Level \"%s\": %s %d is out of range (0 to %d); none are used\n", levelName.c_str(), key,
-                count, kMaxPositions);
+    std::printf("Level \"%s\": %s %d is out of range (0 to %d); none are used\n", levelName.c_str(), key, count,
+                kMaxPositions);
     return 0;
 }
 
@@ -135,11 +135,12 @@ void Terrain::checkPoint(const Vec3& p, char kind, int index) {
     const float reach = kPointReach * size;
     if (std::fabs(p.x) <= reach && std::fabs(p.y) <= reach && std::fabs(p.z) <= kLargestHeight) return;
     const char digit = static_cast<char>('0' + index);
-    refuse("Level \"%s\": %s %d (%c%cx, %c%cy, %c%cz) lies at (%g, %g, %g), beyond %g across or %g up or down; "
-           "the map cannot be used\n",
-           levelName.c_str(), kind == 'p' ? "start position" : "item point", index, kind, digit, kind, digit, kind,
-           digit, static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z),
-           static_cast<double>(reach), static_cast<double>(kLargestHeight));
+    refuse(
+        "Level \"%s\": %s %d (%c%cx, %c%cy, %c%cz) lies at (%g, %g, %g), beyond %g across or %g up or down; "
+        "the map cannot be used\n",
+        levelName.c_str(), kind == 'p' ? "start position" : "item point", index, kind, digit, kind, digit, kind, digit,
+        static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(reach),
+        static_cast<double>(kLargestHeight));
 }
 
 Vec3 Terrain::normalize(Vec3 v) {

@@ -17,6 +17,7 @@
 // The physics library aborts the process on such numbers; it must never see them.
 #pragma once
 
+#include "app/NonCopyable.h"
 #include "game/Vec3.h"
 
 #include <GL/glew.h>
@@ -30,12 +31,12 @@ class Game;
 class OptionFile;
 class RenderSettings;
 
-class Terrain {
+class Terrain : private NonCopyable {
 public:
     // What the physics library can take from a map. Beyond these it aborts the process (a
     // field without extent, heights or positions that are not numbers) or its grid arithmetic
     // overflows, so a map that goes beyond them is refused, not mended.
-    static constexpr float kSmallestSize = 1;       // world units a side
+    static constexpr float kSmallestSize = 1;  // world units a side
     static constexpr float kLargestSize = 10000;
     static constexpr float kLargestHeight = 10000;  // world units up or down: ground and points
     // Start and item points may lie off the map, up to one map size beyond its edges: this
@@ -48,8 +49,6 @@ public:
     // For the menu's preview: no collision, no player lights touched.
     Terrain(const char* levelFile, RenderSettings& renderSettings);
     ~Terrain();
-    Terrain(const Terrain&) = delete;
-    Terrain& operator=(const Terrain&) = delete;
 
     void loadLevel(const char* levelFile);
     void loadHeightFile(const char* heightFile);

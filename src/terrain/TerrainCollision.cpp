@@ -34,9 +34,10 @@ void Terrain::createCollision(dSpaceID matchSpace) {
     }
     if (!groundUsable) return;
     if (!gridFitsCollision()) {
-        std::printf("Level \"%s\": tiles in x (%d) and tiles in y (%d) must be equal and one less than a power of two; "
-                    "the map has no ground to stand on\n",
-                    levelName.c_str(), tilesX, tilesY);
+        std::printf(
+            "Level \"%s\": tiles in x (%d) and tiles in y (%d) must be equal and one less than a power of two; "
+            "the map has no ground to stand on\n",
+            levelName.c_str(), tilesX, tilesY);
         return;
     }
     fillFieldSamples();
@@ -60,8 +61,7 @@ void Terrain::fillFieldSamples() {
     const size_t n = static_cast<size_t>(tilesX) + 1;
     fieldSamples.assign((n + 1) * (n + 1), 0.0f);
     for (size_t z = 0; z <= n; ++z)
-        for (size_t x = 0; x <= n; ++x)
-            fieldSamples[z * (n + 1) + x] = heights[n * (x % n) + (n - z % n) % n];
+        for (size_t x = 0; x <= n; ++x) fieldSamples[z * (n + 1) + x] = heights[n * (x % n) + (n - z % n) % n];
 }
 
 bool Terrain::groundHeightAt(float x, float y, float& z) const {

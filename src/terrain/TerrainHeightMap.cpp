@@ -17,9 +17,7 @@ constexpr int kLineBuffer = 400;
 
 Vec3 minus(Vec3 a, Vec3 b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 plus(Vec3 a, Vec3 b) { return Vec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 cross(Vec3 u, Vec3 v) {
-    return Vec3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
+Vec3 cross(Vec3 u, Vec3 v) { return Vec3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}; }
 
 // Three numbers right after the first '[' behind the first `mark` on the line.
 bool readGroup(const char* line, char mark, Vec3& out) {
@@ -88,8 +86,9 @@ bool Terrain::readVertexLines(FILE* file, const char* heightFile, size_t count) 
         Vec3 position;
         Vec3 normal;
         if (!readGroup(line, 'c', position) || !readGroup(line, 'n', normal)) {
-            std::printf("Height file \"%s\": line %d is not a vertex line \"c[x y z] n[x y z]\"; the map has no ground\n",
-                        heightFile, number);
+            std::printf(
+                "Height file \"%s\": line %d is not a vertex line \"c[x y z] n[x y z]\"; the map has no ground\n",
+                heightFile, number);
             vertices.clear();
             normals.clear();
             return false;
@@ -123,16 +122,19 @@ bool Terrain::checkGround() const {
         return false;
     }
     if (vertices.size() < needed) {
-        std::printf("Height file \"%s\" holds %zu vertices, the %d x %d tiles of \"%s\" need %zu; the map has no ground\n",
-                    heightFileName.c_str(), vertices.size(), tilesX, tilesY, levelName.c_str(), needed);
+        std::printf(
+            "Height file \"%s\" holds %zu vertices, the %d x %d tiles of \"%s\" need %zu; the map has no ground\n",
+            heightFileName.c_str(), vertices.size(), tilesX, tilesY, levelName.c_str(), needed);
         return false;
     }
     const size_t w = static_cast<size_t>(tilesX) + 1;
     for (size_t k = 0; k < needed; ++k) {
         const Vec3& v = vertices[k];
         if (std::fabs(v.x - static_cast<float>(k % w)) > 1e-3f || std::fabs(v.y - static_cast<float>(k / w)) > 1e-3f) {
-            std::printf("Height file \"%s\": vertex %zu stands at column %g row %g, not at column %zu row %zu; the map has no ground\n",
-                        heightFileName.c_str(), k, static_cast<double>(v.x), static_cast<double>(v.y), k % w, k / w);
+            std::printf(
+                "Height file \"%s\": vertex %zu stands at column %g row %g, not at column %zu row %zu; the map has no "
+                "ground\n",
+                heightFileName.c_str(), k, static_cast<double>(v.x), static_cast<double>(v.y), k % w, k / w);
             return false;
         }
     }
@@ -146,10 +148,11 @@ void Terrain::checkHeights() {
     for (size_t k = 0; k < count; ++k) {
         const float height = vertices[k].z * heightFactor;
         if (std::fabs(height) <= kLargestHeight) continue;  // false for NaN
-        refuse("Height file \"%s\": vertex %zu has height %g, %g with hightfactor %g, beyond %g up or down; "
-               "the map cannot be used\n",
-               heightFileName.c_str(), k, static_cast<double>(vertices[k].z), static_cast<double>(height),
-               static_cast<double>(heightFactor), static_cast<double>(kLargestHeight));
+        refuse(
+            "Height file \"%s\": vertex %zu has height %g, %g with hightfactor %g, beyond %g up or down; "
+            "the map cannot be used\n",
+            heightFileName.c_str(), k, static_cast<double>(vertices[k].z), static_cast<double>(height),
+            static_cast<double>(heightFactor), static_cast<double>(kLargestHeight));
         return;
     }
 }
@@ -159,7 +162,8 @@ void Terrain::fillHeights() {
     heights.assign(static_cast<size_t>(n) * static_cast<size_t>(tilesY + 1), 0.0f);
     for (int i = 0; i <= tilesY; ++i)
         for (int j = 0; j <= tilesX; ++j)
-            heights[static_cast<size_t>(n * j + (n - i) % n)] = vertices[static_cast<size_t>(i * n + j)].z * heightFactor;
+            heights[static_cast<size_t>(n * j + (n - i) % n)] =
+                vertices[static_cast<size_t>(i * n + j)].z * heightFactor;
 }
 
 // Walks the storage order without regard to row ends, so the last vertex of a row takes

@@ -40,7 +40,7 @@ TEST_F(ComputerMatch, PeopleTakeTheControlsFilesInTurnAndEachGetsAViewOrEveryCom
     const struct {
         const char* seats;
         std::vector<int> views;
-        std::vector<const KeyEvent*> forward;   // per player; nullptr for a computer
+        std::vector<const KeyEvent*> forward;  // per player; nullptr for a computer
     } cases[] = {
         {"PP", {0, 1}, {&up, &w}},
         {"PC", {0}, {&up, nullptr}},
@@ -59,8 +59,10 @@ TEST_F(ComputerMatch, PeopleTakeTheControlsFilesInTurnAndEachGetsAViewOrEveryCom
         for (int p = 0; p < game->getPlayerCount(); ++p) {
             const KeyEvent* key = c.forward[static_cast<size_t>(p)];
             EXPECT_EQ(game->isComputer(p), key == nullptr) << c.seats << " player " << p;
-            if (key) EXPECT_TRUE(game->getPlayer(p)->getBinding(0).matches(*key)) << c.seats << " player " << p;
-            else EXPECT_FALSE(game->getPlayer(p)->getBinding(0).matches(up)) << c.seats << " player " << p;
+            if (key)
+                EXPECT_TRUE(game->getPlayer(p)->getBinding(0).matches(*key)) << c.seats << " player " << p;
+            else
+                EXPECT_FALSE(game->getPlayer(p)->getBinding(0).matches(up)) << c.seats << " player " << p;
         }
     }
 }

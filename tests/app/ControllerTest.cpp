@@ -108,9 +108,7 @@ protected:
         inside.reset();
     }
 
-    void said(const std::function<void()>& action) {
-        console += testsupport::printedBy(action);
-    }
+    void said(const std::function<void()>& action) { console += testsupport::printedBy(action); }
     void idle(int times = 1) {
         said([times] {
             for (int i = 0; i < times; ++i) onIdle();
@@ -403,7 +401,8 @@ TEST_F(Controllers, AControllerPluggedWhileAMatchIsOverTakesItBackToTheMenu) {
 TEST_F(Controllers, ExtraMappingsFromTheDataFolderAndTheEnvironment) {
     said([] { stopControllers(shell.pads); });
     const std::string guid = guidOf("Odd Stick");
-    const std::string fileLine = guid + ",File Pad,a:b3,b:b1,x:b2,leftx:a0,lefttrigger:a4,righttrigger:a5,platform:Linux,\n";
+    const std::string fileLine =
+        guid + ",File Pad,a:b3,b:b1,x:b2,leftx:a0,lefttrigger:a4,righttrigger:a5,platform:Linux,\n";
     const std::string envLine = guid + ",Env Pad,a:b3,b:b1,x:b2,leftx:a0,lefttrigger:a4,righttrigger:a5,";
     const struct {
         const char* file;  // nullptr: no file

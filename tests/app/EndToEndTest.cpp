@@ -33,7 +33,9 @@ struct Geometry {
 
 class EndToEnd : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(x.name().empty()) << "Xvfb did not start: " << readFile(scratch.file("xvfb.out")); }
+    void SetUp() override {
+        ASSERT_FALSE(x.name().empty()) << "Xvfb did not start: " << readFile(scratch.file("xvfb.out"));
+    }
 
     // A working folder with its own data/: the given window file and the real detail file.
     std::string folderWithDisplayFile(const std::string& displayOpt) {
@@ -138,8 +140,7 @@ TEST_F(EndToEnd, MissingWindowKeyIsReportedAndTheGameStarts) {
     auto game = startGame(cwd);
     const std::string id = waitForWindow(*game);
     ASSERT_FALSE(id.empty()) << game->output();
-    EXPECT_NE(game->output().find("Option \"windowsize y\" not found in \"data/display.opt\".\n"),
-              std::string::npos)
+    EXPECT_NE(game->output().find("Option \"windowsize y\" not found in \"data/display.opt\".\n"), std::string::npos)
         << game->output();
     const Geometry g = geometryOf(id);
     EXPECT_EQ(g.width, 500);

@@ -110,8 +110,8 @@ std::vector<std::pair<std::string, std::string>> packagesOfLinkedLibraries(const
     // "libode.so.8 /lib/x86_64-linux-gnu" per library.
     std::string needed;
     const std::string quotedProgram = shellQuoted(program);
-    run("for l in $(objdump -p " + quotedProgram + " | awk '/NEEDED/ {print $2}'); do echo $l $(ldd " +
-            quotedProgram + " | awk -v l=$l '$1 == l {print $3}' | xargs dirname); done",
+    run("for l in $(objdump -p " + quotedProgram + " | awk '/NEEDED/ {print $2}'); do echo $l $(ldd " + quotedProgram +
+            " | awk -v l=$l '$1 == l {print $3}' | xargs dirname); done",
         &needed);
     // Looked up by the multiarch folder's name and the file: dpkg may know it under /lib or
     // /usr/lib. One query for all, answering "libode8: /usr/lib/x86_64-linux-gnu/libode.so.8".
@@ -187,7 +187,7 @@ TEST_F(Installed, StartsFromAnotherFolderShowsItsMenuAndEscapeEndsIt) {
     const std::string program = root() + "/usr/bin/" + desktopValue(entry, "Exec");
     const char* asan = std::getenv("ASAN_OPTIONS");
     ChildProcess game({program}, home.path(),
-                      {"DISPLAY=" + x.name(), "ROVER_RUMBLE_TIMING=1", "ALSOFT_DRIVERS=null",
+                      {"DISPLAY=" + x.name(), "ROVER_RUMBLE_TIMING=1",
                        std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"},
                       scratch.file("game.out"));
     ASSERT_TRUE(pollUntil(kStartupTimeoutMs, [&] {
@@ -216,7 +216,8 @@ TEST(Package, HoldsTheInstallAndDependsOnThePackagesOfTheLinkedLibraries) {
 #endif
     TempDir out;
     std::string log;
-    ASSERT_EQ(run("cd " + shellQuoted(kBuild) + " && " + shellQuoted(ROVER_CPACK_COMMAND) + " -G DEB -B " + shellQuoted(out.path()),
+    ASSERT_EQ(run("cd " + shellQuoted(kBuild) + " && " + shellQuoted(ROVER_CPACK_COMMAND) + " -G DEB -B " +
+                      shellQuoted(out.path()),
                   &log),
               0)
         << log;

@@ -94,7 +94,8 @@ TEST(HeldKeys, OnlyTheFirstPressOfAHeldKeyCounts) {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"held and repeated", {{true, w, true}, {true, w, false}, {true, w, false}, {false, w, false}, {true, w, true}}},
+        {"held and repeated",
+         {{true, w, true}, {true, w, false}, {true, w, false}, {false, w, false}, {true, w, true}}},
         {"two keys held, the later one repeats",
          {{true, up, true}, {true, w, true}, {true, w, false}, {false, w, false}, {true, up, false}, {true, w, true}}},
         {"character 3 is not F3", {{true, f3, true}, {true, three, true}, {true, f3, false}, {true, three, false}}},

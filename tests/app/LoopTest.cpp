@@ -96,9 +96,9 @@ protected:
 TEST_F(Loop, AFinishedMenuBecomesTheChosenMatchInTheSameIdleCall) {
     idle(Menu::kCountdown);
     tap('x');
-    tapSpecial(GLUT_KEY_RIGHT);   // the crater
+    tapSpecial(GLUT_KEY_RIGHT);  // the crater
     tap(' ');
-    tap('d');                     // player 1: the scout
+    tap('d');  // player 1: the scout
     tapSpecial(GLUT_KEY_PAGE_DOWN);
     tap(' ');
     ASSERT_EQ(shell.mode, AppMode::InMenu);
@@ -118,8 +118,7 @@ TEST_F(Loop, AFinishedMenuBecomesTheChosenMatchInTheSameIdleCall) {
     EXPECT_EQ(game.getPlayer(0)->getRover()->getLength(), buggy.getLength());
     EXPECT_EQ(game.getPlayer(1)->getRover()->getLength(), scout.getLength());
 
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     now += 20;
     onIdle();
     onDisplay();
@@ -290,8 +289,11 @@ TEST(DirectStartOption, IsTakenOutOfTheArgumentsBeforeTheToolkitSeesThem) {
         {{"game", "-display", ":3"}, false, false, {"game", "-display", ":3"}, 0},
         {{"game", "--match", "l.opt", "r.opt"}, true, true, {"game"}, 1},
         {{"game", "--match", "l.opt", "a", "b", "c", "d"}, true, true, {"game"}, 4},
-        {{"game", "-gldebug", "--match", "l.opt", "a", "b", "-display", ":3"}, true, true,
-         {"game", "-gldebug", "-display", ":3"}, 2},
+        {{"game", "-gldebug", "--match", "l.opt", "a", "b", "-display", ":3"},
+         true,
+         true,
+         {"game", "-gldebug", "-display", ":3"},
+         2},
         {{"game", "--match", "l.opt", "a", "b", "c", "d", "e"}, true, false, {"game"}, 5},
         {{"game", "--match", "l.opt"}, true, false, {"game"}, 0},
         {{"game", "--match"}, true, false, {"game"}, 0},
@@ -300,7 +302,8 @@ TEST(DirectStartOption, IsTakenOutOfTheArgumentsBeforeTheToolkitSeesThem) {
     for (const auto& c : cases) {
         Arguments args(c.given);
         DirectStart start;
-        const std::string printed = testsupport::printedBy([&] { start = takeDirectStart(args.argc, args.argv.data()); });
+        const std::string printed =
+            testsupport::printedBy([&] { start = takeDirectStart(args.argc, args.argv.data()); });
         const std::string label = testing::PrintToString(c.given);
         EXPECT_EQ(start.requested, c.requested) << label;
         EXPECT_EQ(start.valid, c.valid) << label;
@@ -333,7 +336,8 @@ TEST(DirectStartOption, APrefixMakesARoverFileAComputerPlayerOfALevel) {
     for (const auto& c : cases) {
         Arguments args({"game", "--match", "l.opt", "person.opt", c.given});
         DirectStart start;
-        const std::string printed = testsupport::printedBy([&] { start = takeDirectStart(args.argc, args.argv.data()); });
+        const std::string printed =
+            testsupport::printedBy([&] { start = takeDirectStart(args.argc, args.argv.data()); });
         EXPECT_EQ(start.valid, c.valid) << c.given;
         EXPECT_EQ(printed.empty(), c.valid) << c.given << printed;
         ASSERT_EQ(start.seats.size(), 2u) << c.given;

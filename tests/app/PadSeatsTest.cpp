@@ -33,12 +33,16 @@ struct Seats {
     std::string console;
 
     explicit Seats(PadSeats::Humans humans = {true, true, true, true}) { seats.setHumans(humans); }
-    void plug(int id, const std::string& name = "pad") { said([&] { seats.plug(id, name); }); }
-    void unplug(int id) { said([&] { seats.unplug(id); }); }
-    void setHumans(const PadSeats::Humans& humans) { said([&] { seats.setHumans(humans); }); }
-    void said(const std::function<void()>& action) {
-        console += testsupport::printedBy(action);
+    void plug(int id, const std::string& name = "pad") {
+        said([&] { seats.plug(id, name); });
     }
+    void unplug(int id) {
+        said([&] { seats.unplug(id); });
+    }
+    void setHumans(const PadSeats::Humans& humans) {
+        said([&] { seats.setHumans(humans); });
+    }
+    void said(const std::function<void()>& action) { console += testsupport::printedBy(action); }
     std::vector<PadEvent> take() {
         std::vector<PadEvent> taken;
         taken.swap(events);
@@ -71,6 +75,7 @@ struct LayoutCase {
 };
 
 TEST(PadControls, TheRacingLayoutWithItsDeadZone) {
+    // clang-format off
     const LayoutCase cases[] = {
         {"right trigger drives forward",
          {axis(P::TriggerRight, 20000), axis(P::TriggerRight, 0)},
@@ -120,6 +125,7 @@ TEST(PadControls, TheRacingLayoutWithItsDeadZone) {
         {"item and jump are not pressed again", {button(P::ButtonA, true), button(P::ButtonB, true), button(P::ButtonA, false)},
          {{0, P::Item, true, E::Button}, {0, P::Jump, true, E::Button}, {0, P::Item, false, E::Button}}},
     };
+    // clang-format on
     for (const LayoutCase& c : cases) {
         Seats s;
         s.plug(7);
@@ -136,8 +142,9 @@ TEST(PadSeats, AControllerGoesToTheLowestHumanWithoutOne) {
     s.plug(11, "Pad B");
     s.plug(12, "Pad C");
     s.plug(13, "Pad D");
-    EXPECT_EQ(s.console, "controller for player 0: Pad A\ncontroller for player 2: Pad B\n"
-                         "controller for player 3: Pad C\n");
+    EXPECT_EQ(s.console,
+              "controller for player 0: Pad A\ncontroller for player 2: Pad B\n"
+              "controller for player 3: Pad C\n");
     EXPECT_EQ(s.seats.playerOf(10), 0);
     EXPECT_EQ(s.seats.playerOf(11), 2);
     EXPECT_EQ(s.seats.playerOf(13), -1) << "nobody left: it waits";

@@ -44,8 +44,9 @@ int countOf(const std::string& text, const std::string& what) {
 // spawned again on the spot.
 void writeFlatMap(testsupport::DataFolder& folder) {
     folder.write("flat_height.txt", testsupport::heightText(7, 7));
-    folder.write("flat.opt", testsupport::levelText({32, 1, 7, 7, "data/flat_height.txt", {{3, 4, 0}, {5, 4, 0}},
-                                                     {{3, 4, 0.5f}, {5, 4, 0.5f}}}));
+    folder.write("flat.opt",
+                 testsupport::levelText(
+                     {32, 1, 7, 7, "data/flat_height.txt", {{3, 4, 0}, {5, 4, 0}}, {{3, 4, 0.5f}, {5, 4, 0.5f}}}));
 }
 
 std::string readFile(const std::string& path) {
@@ -57,7 +58,8 @@ std::string readFile(const std::string& path) {
 
 // The map a fuzzer found: one of its heights is too large for the physics library.
 void writeBrokenMap(testsupport::DataFolder& folder) {
-    const std::string kept = readFile(ROVER_RUMBLE_SOURCE_DIR "/tests/terrain/regressions/terrain-heightfield-assert.map");
+    const std::string kept =
+        readFile(ROVER_RUMBLE_SOURCE_DIR "/tests/terrain/regressions/terrain-heightfield-assert.map");
     const std::string separator = "\n%%height%%\n";
     const size_t split = kept.find(separator);
     std::string level = kept.substr(0, split);
@@ -82,11 +84,10 @@ protected:
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0";
         arguments.insert(arguments.begin(), kGame);
-        game = std::make_unique<ChildProcess>(arguments, cwd,
-                                              std::vector<std::string>{"DISPLAY=" + x.name(), asanOptions,
-                                                                       "ALSOFT_DRIVERS=null",
-                                                                       "XDG_DATA_HOME=" + scratch.file("share")},
-                                              scratch.file("game.out"));
+        game = std::make_unique<ChildProcess>(
+            arguments, cwd,
+            std::vector<std::string>{"DISPLAY=" + x.name(), asanOptions, "XDG_DATA_HOME=" + scratch.file("share")},
+            scratch.file("game.out"));
         std::string id;
         pollUntil(kStartupTimeoutMs, [&] {
             id = sh("xdotool search --name 'rover-rumble$'");
@@ -126,7 +127,8 @@ protected:
 
     // Normalised root-mean-square difference of the same region of two images, 0 to 1.
     double difference(const std::string& a, const std::string& b, const std::string& region = "1024x768+0+0") {
-        const std::string out = sh("compare -metric RMSE '" + a + "[" + region + "]' '" + b + "[" + region + "]' null:");
+        const std::string out =
+            sh("compare -metric RMSE '" + a + "[" + region + "]' '" + b + "[" + region + "]' null:");
         std::smatch m;
         if (!std::regex_search(out, m, std::regex(R"(\(([0-9.e+-]+)\))"))) return -1;
         return std::stod(m[1]);
@@ -176,7 +178,8 @@ TEST_F(PlayThrough, MenuScreensWithTheShippedDataLeadIntoAMatch) {
         return difference(f, mapPicture, kMapHeading) < 0.06 && spread(f, kMapPreview) > 0.03;
     };
 
-    const std::string title = shotWhen("1-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
+    const std::string title =
+        shotWhen("1-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
     EXPECT_LT(difference(title, titlePicture), 0.06) << "the title picture fills the window";
     // The title ignores keys for its first 200 frames, which a sanitizer build on a busy
     // machine may still be drawing: the key again until the map screen shows.
@@ -200,9 +203,7 @@ TEST_F(PlayThrough, MenuScreensWithTheShippedDataLeadIntoAMatch) {
     }
 
     tap("space");
-    auto showsRoverScreen = [&](const std::string& f) {
-        return difference(f, roverPicture, kRoverHeading) < 0.06;
-    };
+    auto showsRoverScreen = [&](const std::string& f) { return difference(f, roverPicture, kRoverHeading) < 0.06; };
     const std::string rovers = shotWhen("8-rovers", showsRoverScreen);
     EXPECT_TRUE(showsRoverScreen(rovers)) << "the rover screen's heading";
     EXPECT_GT(difference(rovers, roverPicture, kUpperFrame), 0.05) << "player 0's rover";
@@ -224,8 +225,8 @@ TEST_F(PlayThrough, MenuScreensWithTheShippedDataLeadIntoAMatch) {
     EXPECT_EQ(countOf(console, "new model data/crawler.ms3d"), 1) << "player 1's choice\n" << console;
 
     sh("xdotool keydown Up");
-    const std::string driven = shotWhen(
-        "11-match-driven", [&](const std::string& f) { return difference(f, match, "1024x384+0+0") > 0.02; });
+    const std::string driven =
+        shotWhen("11-match-driven", [&](const std::string& f) { return difference(f, match, "1024x384+0+0") > 0.02; });
     sh("xdotool keyup Up; sleep 0.3");
     EXPECT_GT(difference(driven, match, "1024x384+0+0"), 0.02) << "player 0's view moved";
     EXPECT_TRUE(game->running());
@@ -309,7 +310,8 @@ TEST_F(PlayThrough, AReplayPlaysTheMatchAgainAndTheMenuFollows) {
         << game->output();
     EXPECT_NE(game->output().find(over), std::string::npos) << game->output();
     const std::string titlePicture = reference("title");
-    const std::string title = shotWhen("2-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
+    const std::string title =
+        shotWhen("2-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
     EXPECT_LT(difference(title, titlePicture), 0.06) << "the menu followed";
     EXPECT_TRUE(replaysIn(scratch.file("share/rover-rumble/replays")).empty()) << "a replay is not recorded again";
     tap("Escape");
@@ -349,7 +351,8 @@ TEST_F(PlayThrough, AMapThatCannotBeUsedIsRefusedAndTheMenuStays) {
     EXPECT_NE(game->output().find("Height file \"data/broken_height.txt\": vertex 3 has height inf"), std::string::npos)
         << game->output();
     const std::string titlePicture = reference("title");
-    const std::string title = shotWhen("1-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
+    const std::string title =
+        shotWhen("1-title", [&](const std::string& f) { return difference(f, titlePicture) < 0.06; });
     EXPECT_LT(difference(title, titlePicture), 0.06) << "the menu opened instead";
 
     const std::string mapPicture = reference("menuterrain");

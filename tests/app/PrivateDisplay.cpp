@@ -9,8 +9,8 @@
 // Without -noreset it resets whenever its last client leaves (an xdotool call, a game that
 // ended), and a game connecting during the reset fails to open the display.
 PrivateDisplay::PrivateDisplay(const std::string& scratch)
-    : server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "/",
-             {}, scratch + "/xvfb.out") {
+    : server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "/", {},
+             scratch + "/xvfb.out") {
     pollUntil(kStartupTimeoutMs, [&] {
         std::istringstream lines(server.output());
         for (std::string line; std::getline(lines, line);) {

@@ -85,8 +85,7 @@ TEST(GlErrorReport, IdleReportsARealDriverError) {
     shell.game.reset();
     shell.mode = AppMode::InMenu;
     if (!shell.menu) openMenu();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     glEnable(0x1234);
     EXPECT_EQ(printedBy(onIdle), "GL_INVALID_ENUM\n");
     EXPECT_EQ(printedBy(onIdle), "");
@@ -156,9 +155,9 @@ TEST_F(ShellKeys, OtherKeysLeaveTheSettingsAlone) {
 
 // In the menu "b", "v", F7 and F9 are ordinary keys: pressed, they leave the title.
 TEST_F(ShellKeys, MatchKeysReachTheMenuAsOrdinaryKeys) {
-    const std::function<void()> presses[] = {
-        [] { onKeyboard('b', 0, 0); }, [] { onKeyboard('v', 0, 0); },
-        [] { onSpecial(GLUT_KEY_F7, 0, 0); }, [] { onSpecial(GLUT_KEY_F9, 0, 0); }};
+    const std::function<void()> presses[] = {[] { onKeyboard('b', 0, 0); }, [] { onKeyboard('v', 0, 0); },
+                                             [] { onSpecial(GLUT_KEY_F7, 0, 0); },
+                                             [] { onSpecial(GLUT_KEY_F9, 0, 0); }};
     for (const auto& press : presses) {
         shell.menu.reset();
         openMenu();

@@ -67,7 +67,7 @@ TEST(StartupTimingTest, TheRealGameStampsItsFirstFramesOnceAndInOrder) {
         std::vector<std::string> argv = c.arguments;
         argv.insert(argv.begin(), kGame);
         ChildProcess game(argv, ROVER_RUMBLE_SOURCE_DIR,
-                          {"DISPLAY=" + x.name(), "ROVER_RUMBLE_TIMING=1", "ALSOFT_DRIVERS=null",
+                          {"DISPLAY=" + x.name(), "ROVER_RUMBLE_TIMING=1",
                            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"},
                           scratch.file("game.out"));
         const std::string last = "timing: " + c.events.back();

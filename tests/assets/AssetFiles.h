@@ -198,8 +198,7 @@ inline Bytes ms3d(const Ms3dFile& f) {
 inline Ms3dFile twoTriangles(int leftMaterial, int rightMaterial) {
     Ms3dFile f;
     f.vertices = {{-1, -1, 0}, {-0.1f, -1, 0}, {-1, 1, 0}, {0.1f, -1, 0}, {1, -1, 0}, {1, 1, 0}};
-    f.triangles = {{{0, 1, 2}, {0, 0, 1}, {0, 1, 0}, {0, 0.25f, 1}},
-                   {{3, 4, 5}, {0, 0, 1}, {0, 1, 1}, {0, 0, 1}}};
+    f.triangles = {{{0, 1, 2}, {0, 0, 1}, {0, 1, 0}, {0, 0.25f, 1}}, {{3, 4, 5}, {0, 0, 1}, {0, 1, 1}, {0, 0, 1}}};
     f.groups = {{{0}, leftMaterial}, {{1}, rightMaterial}};
     return f;
 }

@@ -56,9 +56,8 @@ std::vector<Bytes> goodBmpFiles() {
     bmpreference::Parts os2 = indexed;
     os2.bits = 4;
     os2.pixels = {0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0};
-    return {solidBmp(3, 2, 1, 2, 3), solidBmp(1, 5, 9, 9, 9),
-            bmp(2, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}, true), bmpreference::putTogether(indexed, 40),
-            bmpreference::putTogether(os2, 12)};
+    return {solidBmp(3, 2, 1, 2, 3), solidBmp(1, 5, 9, 9, 9), bmp(2, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}, true),
+            bmpreference::putTogether(indexed, 40), bmpreference::putTogether(os2, 12)};
 }
 
 Bytes goodMs3d() {
@@ -245,7 +244,8 @@ TEST(BadInput, CacheFileTexture) {
             ASSERT_EQ(out, "");
             glDeleteTextures(1, &texture);
         } else {
-            ASSERT_TRUE(out.size() >= failed.size() && out.compare(out.size() - failed.size(), failed.size(), failed) == 0)
+            ASSERT_TRUE(out.size() >= failed.size() &&
+                        out.compare(out.size() - failed.size(), failed.size(), failed) == 0)
                 << out;
         }
         std::remove(path.c_str());

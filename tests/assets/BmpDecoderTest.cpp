@@ -137,6 +137,7 @@ Bytes topDown124(const Parts& p) { return putTogether(topDown(p), 124); }
 TEST(BmpDecoder, ReadsTheLayoutsImageMagickOnlyReadsAsImageMagickDoes) {
     testsupport::TempDir dir;
     const std::string rgb565 = "+clone -define bmp:subtype=RGB565";
+    // clang-format off
     const RebuiltKind kinds[] = {
         {"1-bit top-down", "mpr:mono -compress none", "BMP3", topDown40, {40, 1, 0, {8, 8, 8}}},
         {"4-bit top-down", "mpr:c16 -compress none", "BMP3", topDown40, {40, 4, 0, {8, 8, 8}}},
@@ -173,6 +174,7 @@ TEST(BmpDecoder, ReadsTheLayoutsImageMagickOnlyReadsAsImageMagickDoes) {
          },
          {40, 8, 0, {8, 8, 8}}},
     };
+    // clang-format on
     std::vector<MagickFile> files;
     for (const RebuiltKind& kind : kinds) {
         files.push_back({kind.options, kind.format, dir.file("written" + std::to_string(files.size()) + ".bmp")});

@@ -81,7 +81,8 @@ inline std::vector<Picture> magickDecode(const std::vector<std::string>& paths, 
     }
     run(command + " 2>/dev/null");
     std::vector<Picture> pictures;
-    for (size_t i = 0; i < paths.size(); ++i) pictures.push_back(fromPpm(readAll(work + "/" + std::to_string(i) + ".ppm")));
+    for (size_t i = 0; i < paths.size(); ++i)
+        pictures.push_back(fromPpm(readAll(work + "/" + std::to_string(i) + ".ppm")));
     return pictures;
 }
 

@@ -51,7 +51,8 @@ TEST(ErrorBox, GoesToTheConsoleWithoutADialog) {
     for (const Case& c : cases) {
         EnvironmentValue display("DISPLAY", c.display);
         EnvironmentValue noDialogs("ROVER_RUMBLE_NO_DIALOGS", c.noDialogs);
-        EXPECT_EQ(testsupport::printedBy([&] { showErrorBox("Couldn't load the model data\\ball.ms3d", "Error"); }), "Error: Couldn't load the model data\\ball.ms3d\n")
+        EXPECT_EQ(testsupport::printedBy([&] { showErrorBox("Couldn't load the model data\\ball.ms3d", "Error"); }),
+                  "Error: Couldn't load the model data\\ball.ms3d\n")
             << c.what;
     }
 }

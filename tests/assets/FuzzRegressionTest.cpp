@@ -5,12 +5,11 @@
 #include "assets/Ms3dModel.h"
 #include "assets/TgaImage.h"
 #include "support/GlContext.h"
+#include "support/KeptInputs.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <cctype>
-#include <set>
 #include <string>
 
 namespace {
@@ -54,19 +53,8 @@ TEST_P(FuzzRegressionTest, ReaderGivesTheKeptAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, FuzzRegressionTest, ::testing::ValuesIn(kRegressions),
-                         [](const ::testing::TestParamInfo<Regression>& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         testsupport::keptInputName<Regression>);
 
-TEST(FuzzRegressionFolder, EveryKeptInputHasARow) {
-    std::set<std::string> listed;
-    for (const Regression& r : kRegressions) listed.insert(r.file);
-    for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
-        EXPECT_EQ(listed.count(entry.path().filename().string()), 1u) << entry.path() << " has no row";
-    }
-}
+TEST(FuzzRegressionFolder, EveryKeptInputHasARow) { testsupport::expectEveryKeptFileHasARow(kFolder, kRegressions); }
 
 }  // namespace

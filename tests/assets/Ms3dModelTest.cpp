@@ -64,9 +64,7 @@ void expectSameMesh(const Model& a, const Model& b) {
 }
 
 void expectEmpty(const Model& model, const char* what) {
-    EXPECT_EQ(model.getVertexCount() + model.getTriangleCount() + model.getGroupCount() +
-                  model.getMaterialCount(),
-              0)
+    EXPECT_EQ(model.getVertexCount() + model.getTriangleCount() + model.getGroupCount() + model.getMaterialCount(), 0)
         << what;
 }
 

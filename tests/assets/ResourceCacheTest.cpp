@@ -39,7 +39,7 @@ TEST(ResourceCache, LookupTable) {
         unsigned int value;
     };
     const Case textures[] = {
-        {"hudTexture", true, 0}, {"Shield", true, 11}, {"shield", true, 13},
+        {"hudTexture", true, 0}, {"Shield", true, 11},  {"shield", true, 13},
         {"SHIELD", false, 0},    {"shield ", false, 0}, {"", false, 0},
     };
     for (const Case& c : textures) {
@@ -84,16 +84,11 @@ TEST(ResourceCache, FileTextureChoosesTheCreatorByTheTextFromTheFirstDot) {
         bool tgaMessage;
     };
     const Case cases[] = {
-        {"pic.tga", &tgaBytes, true, false},
-        {"pic.tga", &bmpBytes, false, true},
-        {"pic.TGA", &bmpBytes, true, false},
-        {"pic.TGA", &tgaBytes, false, false},
-        {"pic.bmp", &bmpBytes, true, false},
-        {"dir.v2/pic.tga", &bmpBytes, true, false},
-        {"dir.v2/pic.tga", &tgaBytes, false, false},
-        {"pic.tga.bmp", &bmpBytes, true, false},
-        {"picture", &bmpBytes, true, false},
-        {"missing.tga", nullptr, false, true},
+        {"pic.tga", &tgaBytes, true, false},         {"pic.tga", &bmpBytes, false, true},
+        {"pic.TGA", &bmpBytes, true, false},         {"pic.TGA", &tgaBytes, false, false},
+        {"pic.bmp", &bmpBytes, true, false},         {"dir.v2/pic.tga", &bmpBytes, true, false},
+        {"dir.v2/pic.tga", &tgaBytes, false, false}, {"pic.tga.bmp", &bmpBytes, true, false},
+        {"picture", &bmpBytes, true, false},         {"missing.tga", nullptr, false, true},
         {"missing.bmp", nullptr, false, false},
     };
     for (const Case& c : cases) {

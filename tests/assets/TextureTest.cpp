@@ -65,7 +65,8 @@ TEST(TgaTexture, FailureSaysSoWithoutLineBreakAndTouchesNothing) {
         unsigned int texture = 4711;
         glBindTexture(GL_TEXTURE_2D, 0);
         int result = -1;
-        EXPECT_EQ(testsupport::printedBy([&] { result = loadTgaTexture(path.c_str(), texture); }), "Texture " + path + " not found!");
+        EXPECT_EQ(testsupport::printedBy([&] { result = loadTgaTexture(path.c_str(), texture); }),
+                  "Texture " + path + " not found!");
         EXPECT_EQ(result, 0);
         EXPECT_EQ(texture, 4711u);
         EXPECT_EQ(boundTexture(), 0);

@@ -26,9 +26,7 @@ struct Entry {
     bool isInt;
 };
 
-bool operator==(const Entry& a, const Entry& b) {
-    return a.key == b.key && a.value == b.value && a.isInt == b.isInt;
-}
+bool operator==(const Entry& a, const Entry& b) { return a.key == b.key && a.value == b.value && a.isInt == b.isInt; }
 
 std::ostream& operator<<(std::ostream& out, const Entry& e) {
     return out << "{\"" << e.key << "\", \"" << e.value << "\", " << (e.isInt ? "i" : "not i") << "}";
@@ -78,11 +76,14 @@ TEST(OptionFile, WhichLinesBecomeEntries) {
         {"bracket but no bracket after the colon", kHeader + "a[b:c]\n", {}},
         {"too short between brackets", kHeader + "a:[i]\n", {}},
         {"last line without line end", kHeader + "a:[i:1]\nb:[i:2]", {{"a", "1", true}, {"b", "2", true}}},
-        {"multi-line text", kHeader + "t:[s:\nline 1\nline 2\n]\nafter:[i:5]\n",
+        {"multi-line text",
+         kHeader + "t:[s:\nline 1\nline 2\n]\nafter:[i:5]\n",
          {{"t", "line 1\nline 2\n", false}, {"after", "5", true}}},
-        {"text lines are verbatim", kHeader + "t:[s:\n//not a comment\nk:[i:1 \n\n]\n",
+        {"text lines are verbatim",
+         kHeader + "t:[s:\n//not a comment\nk:[i:1 \n\n]\n",
          {{"t", "//not a comment\nk:[i:1 \n\n", false}}},
-        {"early close loses its line", kHeader + "t:[s:\nkeep\nlost]\nx:[i:1]\n",
+        {"early close loses its line",
+         kHeader + "t:[s:\nkeep\nlost]\nx:[i:1]\n",
          {{"t", "keep\n", false}, {"x", "1", true}}},
         {"empty text", kHeader + "t:[s:\n]\n", {{"t", "", false}}},
         {"text never closed", kHeader + "t:[s:\na\nb\n", {{"t", "a\nb\n", false}}},
@@ -123,14 +124,10 @@ struct ValueCase {
 
 TEST(OptionFile, ReadersFollowTheCLibrary) {
     const ValueCase cases[] = {
-        {"800", 800, 800.0, '8'},
-        {" 2.5 ", 2, 2.5, ' '},
-        {"-7", -7, -7.0, '-'},
-        {"12abc", 12, 12.0, '1'},
-        {"abc", 0, 0.0, 'a'},
-        {"", 0, 0.0, '\0'},
-        {"1e3", 1, 1000.0, '1'},
-        {"99999999999", 2147483647, 99999999999.0, '9'},
+        {"800", 800, 800.0, '8'}, {" 2.5 ", 2, 2.5, ' '},
+        {"-7", -7, -7.0, '-'},    {"12abc", 12, 12.0, '1'},
+        {"abc", 0, 0.0, 'a'},     {"", 0, 0.0, '\0'},
+        {"1e3", 1, 1000.0, '1'},  {"99999999999", 2147483647, 99999999999.0, '9'},
     };
     for (const ValueCase& c : cases) {
         TempDir dir;
@@ -231,8 +228,7 @@ TEST(OptionFile, TenThousandCharacterLines) {
     const std::string huge(10000, 'q');
     // A long run of a one-line entry's value is cut into 399-character lines; none of them
     // holds the whole shape, so the entry is lost and the reader goes on behind it.
-    EXPECT_EQ(readBytes(kHeader + "k:[s:" + huge + "]\nafter:[i:1]\n"),
-              (std::vector<Entry>{{"after", "1", true}}));
+    EXPECT_EQ(readBytes(kHeader + "k:[s:" + huge + "]\nafter:[i:1]\n"), (std::vector<Entry>{{"after", "1", true}}));
     EXPECT_EQ(readBytes(kHeader + huge + huge + "\nk:[i:2]"), (std::vector<Entry>{{"k", "2", true}}));
     // An unclosed text without a final line end: the full 399-character pieces are
     // complete lines, the short last piece is not.
@@ -260,7 +256,8 @@ TEST(OptionFile, BinaryFilesAreReadWithoutHarm) {
     }
     // Every byte value, with brackets and colons mixed in so that entries do form.
     std::string all = kHeader;
-    for (int b = 0; b < 256; ++b) all += std::string("k") + static_cast<char>(b) + ":[i:" + static_cast<char>(b) + "]\n";
+    for (int b = 0; b < 256; ++b)
+        all += std::string("k") + static_cast<char>(b) + ":[i:" + static_cast<char>(b) + "]\n";
     const std::vector<Entry> entries = readBytes(all);
     EXPECT_GT(entries.size(), 200u);
 }

@@ -28,33 +28,55 @@ namespace {
 
 // Files named in the code itself.
 const std::vector<std::string> kTgaTextures = {
-    "data/title.tga",       "data/menuterrain.tga",   "data/menurover.tga", "data/menuroverscreen.tga",
-    "data/menuplayer.tga",  "data/menuno1.tga",       "data/menuno2.tga",   "data/menuno3.tga",
-    "data/menuno4.tga",     "data/hud.tga",           "data/hud0.tga",      "data/hud1.tga",
-    "data/hud2.tga",        "data/hud3.tga",          "data/hud4.tga",      "data/hud5.tga",
-    "data/hudgameover.tga", "data/hudwinner.tga",     "data/dust0.tga",     "data/dust1.tga",
-    "data/dust2.tga",       "data/shield.tga",        "data/shield1.tga",   "data/shield2.tga",
-    "data/shield3.tga",     "data/shield4.tga",       "data/shield5.tga"};
+    "data/title.tga",       "data/menuterrain.tga", "data/menurover.tga", "data/menuroverscreen.tga",
+    "data/menuplayer.tga",  "data/menuno1.tga",     "data/menuno2.tga",   "data/menuno3.tga",
+    "data/menuno4.tga",     "data/hud.tga",         "data/hud0.tga",      "data/hud1.tga",
+    "data/hud2.tga",        "data/hud3.tga",        "data/hud4.tga",      "data/hud5.tga",
+    "data/hudgameover.tga", "data/hudwinner.tga",   "data/dust0.tga",     "data/dust1.tga",
+    "data/dust2.tga",       "data/shield.tga",      "data/shield1.tga",   "data/shield2.tga",
+    "data/shield3.tga",     "data/shield4.tga",     "data/shield5.tga"};
 const std::vector<std::string> kBmpTextures = {"data/sand.bmp"};
-const std::vector<std::string> kItemModels = {"data/ball.ms3d",       "data/ball_shot.ms3d",
-                                              "data/balldirect.ms3d", "data/balldirect_shot.ms3d",
-                                              "data/mine.ms3d",       "data/mine_shot.ms3d",
-                                              "data/beamer.ms3d"};
-const std::vector<std::string> kSounds = {"data/ball.wav",  "data/balldirect.wav", "data/beamer1.wav",
-                                          "data/mine.wav",  "data/crash.wav",      "data/shield.wav",
+const std::vector<std::string> kItemModels = {
+    "data/ball.ms3d", "data/ball_shot.ms3d", "data/balldirect.ms3d", "data/balldirect_shot.ms3d",
+    "data/mine.ms3d", "data/mine_shot.ms3d", "data/beamer.ms3d"};
+const std::vector<std::string> kSounds = {"data/ball.wav",     "data/balldirect.wav", "data/beamer1.wav",
+                                          "data/mine.wav",     "data/crash.wav",      "data/shield.wav",
                                           "data/drumloop.wav", "data/Kantorelle.mp3"};
 const std::vector<std::string> kOptionFiles = {"data/maps.opt",      "data/rovers.opt",    "data/controls0.opt",
                                                "data/controls1.opt", "data/controls2.opt", "data/controls3.opt",
                                                "data/display.opt",   "data/detail.opt",    "data/terrain.shader"};
 
 // The rover description keys in the order the rover reads them.
-const std::vector<std::string> kRoverKeys = {
-    "length",     "width",        "height",      "wheelradius",     "rovermass",
-    "wheelmass",  "speedlimit",   "steerspeed",  "steerangle",      "speedstep",
-    "slip1",      "slip2",        "soft_erp",    "soft_cfm",        "enginesound",
-    "enginevolume", "crashsound", "crashvolume", "rovermodel",      "wheelmodel",
-    "modelscale", "wheelmodelscale", "frontwheelx", "frontwheely",  "frontwheelz",
-    "rearwheelx", "rearwheely",   "rearwheelz",  "hingesuspension_erp", "hingesuspension_cfm"};
+const std::vector<std::string> kRoverKeys = {"length",
+                                             "width",
+                                             "height",
+                                             "wheelradius",
+                                             "rovermass",
+                                             "wheelmass",
+                                             "speedlimit",
+                                             "steerspeed",
+                                             "steerangle",
+                                             "speedstep",
+                                             "slip1",
+                                             "slip2",
+                                             "soft_erp",
+                                             "soft_cfm",
+                                             "enginesound",
+                                             "enginevolume",
+                                             "crashsound",
+                                             "crashvolume",
+                                             "rovermodel",
+                                             "wheelmodel",
+                                             "modelscale",
+                                             "wheelmodelscale",
+                                             "frontwheelx",
+                                             "frontwheely",
+                                             "frontwheelz",
+                                             "rearwheelx",
+                                             "rearwheely",
+                                             "rearwheelz",
+                                             "hingesuspension_erp",
+                                             "hingesuspension_cfm"};
 
 using testsupport::printedBy;
 
@@ -197,8 +219,8 @@ TEST(DataFiles, RoverDescriptionsHoldEveryKeyTheRoverReads) {
             EXPECT_EQ(said, "") << rover;
             EXPECT_TRUE(found) << key << " in " << rover;
         }
-        for (const char* key : {"length", "width", "height", "wheelradius", "rovermass", "wheelmass",
-                                "modelscale", "wheelmodelscale"}) {
+        for (const char* key :
+             {"length", "width", "height", "wheelradius", "rovermass", "wheelmass", "modelscale", "wheelmodelscale"}) {
             ASSERT_TRUE(file.find(key));
             EXPECT_GT(file.getFloat(), 0.0) << key << " in " << rover;
         }
@@ -242,7 +264,8 @@ TEST(DataFiles, EveryLevelBuildsAQuietPreviewTerrain) {
 // Every file the game reaches: the code's own list and everything those files name.
 std::set<std::string> reachedFiles() {
     std::set<std::string> reached;
-    for (const auto* table : {&kTgaTextures, &kBmpTextures, &kOptionFiles}) reached.insert(table->begin(), table->end());
+    for (const auto* table : {&kTgaTextures, &kBmpTextures, &kOptionFiles})
+        reached.insert(table->begin(), table->end());
     for (const std::string& file : soundFiles()) reached.insert(plain(file));
     for (const std::string& file : modelFiles()) {
         reached.insert(plain(file));
@@ -257,7 +280,7 @@ std::set<std::string> reachedFiles() {
 }
 
 TEST(DataFiles, EveryShippedFileIsReadAndEveryReadFileShipped) {
-    REQUIRE_GL();   // model textures are found by loading the models
+    REQUIRE_GL();  // model textures are found by loading the models
     std::set<std::string> reached = reachedFiles();
     std::set<std::string> shipped;
     for (const auto& entry : std::filesystem::directory_iterator("data")) {

@@ -8,15 +8,16 @@
 #include "support/Console.h"
 #include "support/GlContext.h"
 #include "terrain/Terrain.h"
-#include "support/Console.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <queue>
 #include <set>
@@ -30,9 +31,7 @@ const float kPi = 3.14159265f;
 
 // Reads a file by key with missing-key messages on and fails the test on any message.
 struct CheckedOptions {
-    explicit CheckedOptions(const std::string& path) : file(path.c_str()), path(path) {
-        file.setReportMissing(true);
-    }
+    explicit CheckedOptions(const std::string& path) : file(path.c_str()), path(path) { file.setReportMissing(true); }
     bool find(const char* key) {
         bool found = false;
         std::string said = testsupport::printedBy([&] { found = file.find(key); });
@@ -95,8 +94,8 @@ Key keyAtCursor(const OptionFile& f) {
 }
 
 TEST(WorldFiles, ControlsGiveEveryPlayerSevenKeysOfItsOwn) {
-    const std::set<Key> globalKeys = {{false, 27}, {false, '+'}, {false, '-'}, {false, 'b'},
-                                      {false, 'v'}, {true, 3},   {true, 7},    {true, 9}};
+    const std::set<Key> globalKeys = {{false, 27},  {false, '+'}, {false, '-'}, {false, 'b'},
+                                      {false, 'v'}, {true, 3},    {true, 7},    {true, 9}};
     // Shift and Ctrl change the characters other players' keys deliver.
     const std::set<Key> modifiers = {{true, 112}, {true, 113}, {true, 114}, {true, 115}};
     const char* menuKeys[7] = {nullptr, nullptr, "left", "right", nullptr, "action", nullptr};
@@ -115,7 +114,8 @@ TEST(WorldFiles, ControlsGiveEveryPlayerSevenKeysOfItsOwn) {
                 EXPECT_TRUE((key.code >= 100 && key.code <= 108) || key.code == 116 || key.code == 117)
                     << path << " special " << key.code;
             } else {
-                EXPECT_TRUE(key.code >= 32 && key.code < 127 && !std::isupper(key.code)) << path << " char " << key.code;
+                EXPECT_TRUE(key.code >= 32 && key.code < 127 && !std::isupper(key.code))
+                    << path << " char " << key.code;
             }
             EXPECT_EQ(globalKeys.count(key), 0u) << path << " uses a global key at " << position;
             EXPECT_EQ(modifiers.count(key), 0u) << path << " uses Shift or Ctrl at " << position;
@@ -126,7 +126,7 @@ TEST(WorldFiles, ControlsGiveEveryPlayerSevenKeysOfItsOwn) {
     OptionFile first("data/controls0.opt");
     ASSERT_TRUE(first.first());
     EXPECT_TRUE(first.isInt());
-    EXPECT_EQ(first.getInt(), 101);   // up arrow drives forward
+    EXPECT_EQ(first.getInt(), 101);  // up arrow drives forward
     OptionFile second("data/controls1.opt");
     ASSERT_TRUE(second.first());
     EXPECT_EQ(second.getChar(), 'w');
@@ -143,8 +143,10 @@ struct Level {
     std::string path;
     float size = 0, heightFactor = 0;
     int tilesX = 0, tilesY = 0;
-    std::vector<Vertex> vertices;  // the height file's vertices as the game's terrain read them
-    std::vector<Vertex> starts, items;   // grid coordinates as written
+    std::vector<Vertex> vertices;       // the height file's vertices as the game's terrain read them
+    std::vector<Vertex> starts, items;  // grid coordinates as written
+    int promisedVertices = -1;          // the height file's "vertices N" line
+    int vertexLines = 0;                // its lines that hold a vertex
     int nodes() const { return tilesX + 1; }
     float spacing() const { return size / nodes(); }
     float ground(int c, int r) const { return vertices[static_cast<size_t>(r) * nodes() + c].z * heightFactor; }
@@ -159,6 +161,21 @@ std::vector<Vertex> readPoints(CheckedOptions& f, char kind, int n) {
     return points;
 }
 
+// The game's reader takes up to the count on a height file's "vertices N" line and checks
+// what it got against the level's tiles, so a count that promises more than the file holds
+// passes it; that promise is checked here. The format's description line starts "c[column".
+void countVertexLines(const std::string& heightFile, Level& level) {
+    std::ifstream in(heightFile);
+    ASSERT_TRUE(in) << heightFile;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("vertices ", 0) == 0) level.promisedVertices = std::atoi(line.c_str() + 9);
+        const bool vertex = line.size() > 2 && line.compare(0, 2, "c[") == 0 &&
+                            (std::isdigit(static_cast<unsigned char>(line[2])) || line[2] == '-');
+        if (vertex) ++level.vertexLines;
+    }
+}
+
 Level readLevel(const std::string& path) {
     Level level;
     level.path = path;
@@ -167,7 +184,7 @@ Level readLevel(const std::string& path) {
     level.heightFactor = f.real("hightfactor");
     level.tilesX = f.integer("tiles in x");
     level.tilesY = f.integer("tiles in y");
-    f.text("terrainfile");
+    countVertexLines(f.text("terrainfile"), level);
     level.starts = readPoints(f, 'p', f.integer("maxplayercount"));
     level.items = readPoints(f, 'i', f.integer("itemspam"));
     // The heights through the game's own reader: the menu's preview of the map, which says
@@ -179,8 +196,7 @@ Level readLevel(const std::string& path) {
     RenderSettings settings;
     settings.setShaders(false);
     std::unique_ptr<Terrain> terrain;
-    EXPECT_EQ(testsupport::printedBy([&] { terrain = std::make_unique<Terrain>(path.c_str(), settings); }), "")
-        << path;
+    EXPECT_EQ(testsupport::printedBy([&] { terrain = std::make_unique<Terrain>(path.c_str(), settings); }), "") << path;
     for (const Vec3& v : terrain->getVertices()) level.vertices.push_back({v.x, v.y, v.z});
     return level;
 }
@@ -222,9 +238,7 @@ std::vector<bool> reachable(const Level& l, int c, int r, float maxDegrees) {
     return seen;
 }
 
-bool insideGrid(const Level& l, const Vertex& p) {
-    return p.x >= 0 && p.y >= 0 && p.x <= l.tilesX && p.y <= l.tilesY;
-}
+bool insideGrid(const Level& l, const Vertex& p) { return p.x >= 0 && p.y >= 0 && p.x <= l.tilesX && p.y <= l.tilesY; }
 
 int nodeOf(float v) { return static_cast<int>(std::lround(v)); }
 
@@ -240,6 +254,8 @@ TEST_P(Arena, GridFitsTheHeightField) {
         ASSERT_EQ(l.vertices[k].y, static_cast<float>(k / l.nodes())) << "vertex " << k;
     }
     EXPECT_GT(l.heightFactor, 0.0f);
+    EXPECT_EQ(l.promisedVertices, l.nodes() * (l.tilesY + 1)) << "the height file's vertex count";
+    EXPECT_EQ(l.vertexLines, l.promisedVertices) << "vertex lines against the count the file promises";
 }
 
 TEST_P(Arena, ChaseCameraSeesTheWholeArena) {
@@ -278,7 +294,9 @@ TEST_P(Arena, ItemsLieOnReachableGround) {
     ASSERT_FALSE(l.starts.empty());
     // A rover climbs up to 25 degrees; everything must be reachable from every start.
     std::vector<bool> fromFirst = reachable(l, nodeOf(l.starts[0].x), nodeOf(l.starts[0].y), 25.0f);
-    auto reached = [&](const Vertex& p) { return fromFirst[static_cast<size_t>(nodeOf(p.y)) * l.nodes() + nodeOf(p.x)]; };
+    auto reached = [&](const Vertex& p) {
+        return fromFirst[static_cast<size_t>(nodeOf(p.y)) * l.nodes() + nodeOf(p.x)];
+    };
     for (size_t i = 0; i < l.starts.size(); ++i) {
         EXPECT_TRUE(reached(l.starts[i])) << "start " << i;
     }
@@ -316,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Arena, testing::ValuesIn(levelFiles()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param.substr(info.param.find_last_of('/') + 1);
                              name = name.substr(0, name.find('.'));
-                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                              return name;
                          });
 

@@ -37,11 +37,12 @@ public:
 };
 
 TEST_F(GameSetupTest, ControlsAreBoundByTheirPositionInTheFile) {
-    ControlsFolder folder(dir, {
-        {0, "a:[i:101]\nb:[c:w]\nwhatever:[i:100]\nright:[c:D]\nx:[c:space]\ny:[i:105]\nz:[c:j]\n"},
-        {1, "one:[c:q]\n// a comment line is no entry\ntwo:[i:7]\n"},
-        {2, "k0:[c:0]\nk1:[c:1]\nk2:[c:2]\nk3:[c:3]\nk4:[c:4]\nk5:[c:5]\nk6:[c:6]\nk7:[c:7]\nk8:[i:8]\n"},
-    });
+    ControlsFolder folder(
+        dir, {
+                 {0, "a:[i:101]\nb:[c:w]\nwhatever:[i:100]\nright:[c:D]\nx:[c:space]\ny:[i:105]\nz:[c:j]\n"},
+                 {1, "one:[c:q]\n// a comment line is no entry\ntwo:[i:7]\n"},
+                 {2, "k0:[c:0]\nk1:[c:1]\nk2:[c:2]\nk3:[c:3]\nk4:[c:4]\nk5:[c:5]\nk6:[c:6]\nk7:[c:7]\nk8:[i:8]\n"},
+             });
     const std::string level = gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}, {4, 4, 0}, {12, 4, 0}}, {});
     testsupport::ScopedWorkingDir inFolder(dir.path());
     auto game = setUp(4, level);
@@ -77,8 +78,8 @@ TEST_F(GameSetupTest, ShippedControlsGiveEveryPlayerSevenKeys) {
 // Contacts between the geometry of two rovers as they stand.
 int touching(const Rover& a, const Rover& b) {
     int contacts = 0;
-    dSpaceCollide2(reinterpret_cast<dGeomID>(a.getRoverSpace()), reinterpret_cast<dGeomID>(b.getRoverSpace()), &contacts,
-                   [](void* data, dGeomID o1, dGeomID o2) {
+    dSpaceCollide2(reinterpret_cast<dGeomID>(a.getRoverSpace()), reinterpret_cast<dGeomID>(b.getRoverSpace()),
+                   &contacts, [](void* data, dGeomID o1, dGeomID o2) {
                        dContactGeom found[4];
                        *static_cast<int*>(data) += dCollide(o1, o2, 4, found, sizeof(dContactGeom));
                    });
@@ -104,7 +105,8 @@ TEST_F(GameSetupTest, TooManyPlayersForTheMapIsSaidOnceAndTheExtraOnesStartBesid
             const Rover& a = *game->getPlayer(i)->getRover();
             EXPECT_LT(std::fabs(a.getStartPoint().x), 16) << "rover " << i << " starts off the map";
             for (int j = 0; j < i; ++j)
-                EXPECT_EQ(touching(a, *game->getPlayer(j)->getRover()), 0) << "rovers " << i << " and " << j << " overlap";
+                EXPECT_EQ(touching(a, *game->getPlayer(j)->getRover()), 0)
+                    << "rovers " << i << " and " << j << " overlap";
         }
     }
 }
@@ -130,10 +132,11 @@ TEST_F(GameSetupTest, WithoutStartPositionsRoversStartOnTheGround) {
     for (int row = 0; row < 16; ++row)
         for (int column = 0; column < 16; ++column)
             heights += "c[" + std::to_string(column) + " " + std::to_string(row) + " 6] n[0 0 1]\n";
-    const std::string level = dir.write(
-        "raised.opt", "raised level\nheader\nsize:[f:32]\nhightfactor:[f:0.5]\ntiles in x:[i:15]\n"
-                      "tiles in y:[i:15]\nterrainfile:[s:" + dir.write("raised.height", heights) +
-                          "]\nmaxplayercount:[i:0]\nitemspam:[i:0]\n");
+    const std::string level =
+        dir.write("raised.opt",
+                  "raised level\nheader\nsize:[f:32]\nhightfactor:[f:0.5]\ntiles in x:[i:15]\n"
+                  "tiles in y:[i:15]\nterrainfile:[s:" +
+                      dir.write("raised.height", heights) + "]\nmaxplayercount:[i:0]\nitemspam:[i:0]\n");
     auto game = setUp(2, level);
     for (int i = 0; i < 2; ++i) {
         const Rover& rover = *game->getPlayer(i)->getRover();
@@ -179,7 +182,8 @@ TEST_F(GameSetupTest, AfterSetupTheMusicPlaysAndTheSwitchesAreOn) {
     EXPECT_TRUE(game->getDisplayLists());
     EXPECT_EQ(game->getWinner(), -1);
     EXPECT_EQ(game->getPlayerCount(), 2);
-    ASSERT_TRUE(soundsystem::isPlaying(game->getMusic().getChannel())) << "needs ALSOFT_DRIVERS=null without a sound card";
+    ASSERT_TRUE(soundsystem::isPlaying(game->getMusic().getChannel()))
+        << "needs the silent device the test environment picks";
     // The music's source is the one that stops with it; its gain is volume / 255.
     const auto before = playingGains();
     soundsystem::stop(game->getMusic().getChannel());
@@ -243,11 +247,14 @@ TEST_F(GameSetupTest, AMapThatCannotBeUsedIsRefusedBeforeAnyPlayer) {
     const std::string level = dir.write("unusable.opt", text);
     auto game = std::make_unique<Game>();
     bool started = true;
-    const std::string output = testsupport::printedBy([&] { started = game->setup(2, level.c_str(), gametest::kRovers, settings); });
+    const std::string output =
+        testsupport::printedBy([&] { started = game->setup(2, level.c_str(), gametest::kRovers, settings); });
     EXPECT_FALSE(started);
     EXPECT_FALSE(game->getTerrain()->isUsable());
-    EXPECT_NE(output.find("Level \"" + level + "\": hightfactor inf is not a number; the map cannot be used\n"
-                          "Map \"" + level + "\" cannot be used; no match is started\n"),
+    EXPECT_NE(output.find("Level \"" + level +
+                          "\": hightfactor inf is not a number; the map cannot be used\n"
+                          "Map \"" +
+                          level + "\" cannot be used; no match is started\n"),
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("new model"), std::string::npos) << output;
@@ -257,8 +264,8 @@ TEST_F(GameSetupTest, AMapThatCannotBeUsedIsRefusedBeforeAnyPlayer) {
 
     game = std::make_unique<Game>();
     testsupport::printedBy([&] {
-        EXPECT_TRUE(game->setup(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}).c_str(), gametest::kRovers,
-                                settings));
+        EXPECT_TRUE(
+            game->setup(2, gametest::flatLevel(dir, {{4, 8, 0}, {12, 8, 0}}, {}).c_str(), gametest::kRovers, settings));
     });
     EXPECT_EQ(game->getPlayerCount(), 2);
 }

@@ -17,8 +17,8 @@ TEST(GameStepsForFrame, OneStepPerFiveMillisecondsFromOneToFive) {
     const struct {
         int32_t ms;
         int steps;
-    } cases[] = {{-7, 1}, {0, 1}, {3, 1}, {9, 1}, {10, 2}, {12, 2}, {14, 2}, {15, 3},
-                 {19, 3}, {20, 4}, {24, 4}, {25, 5}, {400, 5}};
+    } cases[] = {{-7, 1}, {0, 1},  {3, 1},  {9, 1},  {10, 2}, {12, 2}, {14, 2},
+                 {15, 3}, {19, 3}, {20, 4}, {24, 4}, {25, 5}, {400, 5}};
     for (const auto& c : cases) EXPECT_EQ(Game::stepsForFrame(c.ms), c.steps) << c.ms << " ms";
 }
 
@@ -106,7 +106,8 @@ protected:
         clock.reset();
         names[reinterpret_cast<dGeomID>(game->getTerrain()->getSpace())] = "terrain";
         for (int i = 0; i < players; ++i)
-            names[reinterpret_cast<dGeomID>(game->getPlayer(i)->getRover()->getRoverSpace())] = "rover" + std::to_string(i);
+            names[reinterpret_cast<dGeomID>(game->getPlayer(i)->getRover()->getRoverSpace())] =
+                "rover" + std::to_string(i);
     }
 
     RecordingItem& addItem(const std::string& name, float x, float y, float z) {
@@ -161,10 +162,11 @@ TEST_F(GameStepTest, EveryStepRunsCollisionWorldPlayersItemsParticlesInThatOrder
     const int spin = player->getIconSpin();
     frame(12);  // two steps
     const std::string s0 = std::to_string(spin), s1 = std::to_string(spin + 1), s2 = std::to_string(spin + 2);
-    EXPECT_EQ(log, (Log{"A.collide(B) spin=" + s0 + " held age=-", "B.collide(A) spin=" + s0 + " held age=-",
-                        "A.step spin=" + s1 + " fell age=-", "B.step spin=" + s1 + " fell age=-",
-                        "A.collide(B) spin=" + s1 + " held age=0.250000", "B.collide(A) spin=" + s1 + " held age=0.250000",
-                        "A.step spin=" + s2 + " fell age=0.250000", "B.step spin=" + s2 + " fell age=0.250000"}));
+    EXPECT_EQ(log,
+              (Log{"A.collide(B) spin=" + s0 + " held age=-", "B.collide(A) spin=" + s0 + " held age=-",
+                   "A.step spin=" + s1 + " fell age=-", "B.step spin=" + s1 + " fell age=-",
+                   "A.collide(B) spin=" + s1 + " held age=0.250000", "B.collide(A) spin=" + s1 + " held age=0.250000",
+                   "A.step spin=" + s2 + " fell age=0.250000", "B.step spin=" + s2 + " fell age=0.250000"}));
 }
 
 TEST_F(GameStepTest, StepsPerFrameFollowTheFrameTime) {
@@ -316,9 +318,8 @@ TEST_F(GameStepTest, RoversComeBeforeTheTerrainAndStandOnIt) {
     for (int i = 0; i < 150; ++i) frame(20);
     using Pairs = std::vector<std::pair<dGeomID, dGeomID>>;
     Pairs pairs;
-    dSpaceCollide(game->getSpace(), &pairs, [](void* data, dGeomID o1, dGeomID o2) {
-        static_cast<Pairs*>(data)->emplace_back(o1, o2);
-    });
+    dSpaceCollide(game->getSpace(), &pairs,
+                  [](void* data, dGeomID o1, dGeomID o2) { static_cast<Pairs*>(data)->emplace_back(o1, o2); });
     const dGeomID terrain = reinterpret_cast<dGeomID>(game->getTerrain()->getSpace());
     int roverTerrainPairs = 0;
     for (const auto& [o1, o2] : pairs) {

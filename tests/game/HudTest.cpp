@@ -8,6 +8,7 @@
 #include "items/Item.h"
 #include "rover/Rover.h"
 #include "support/Console.h"
+#include "support/FrameTarget.h"
 #include "support/GlContext.h"
 #include "support/TestMatch.h"
 
@@ -23,14 +24,14 @@
 
 namespace {
 
-constexpr int viewWidth = 800;
-constexpr int viewHeight = 600;
+constexpr int kViewWidth = 800;
+constexpr int kViewHeight = 600;
 
 using Colour = std::array<unsigned char, 3>;
 
-const Colour frameColour = {10, 10, 10};
-const Colour gameOverColour = {200, 0, 0};
-const Colour winnerColour = {0, 0, 200};
+const Colour kFrameColour = {10, 10, 10};
+const Colour kGameOverColour = {200, 0, 0};
+const Colour kWinnerColour = {0, 0, 200};
 Colour energyColour(int points) { return {static_cast<unsigned char>(30 + 40 * points), 180, 0}; }
 
 void paint(GLuint texture, Colour colour) {
@@ -64,9 +65,9 @@ struct Box {
 
 // What drawHud sends down the pipeline, in window coordinates.
 struct Fed {
-    Box frame;                    // polygons at depth 0.5 (z 0)
-    Box gauge;                    // polygons at depth 0.495 right of 600
-    Box overlay;                  // polygons at depth 0.495 left of 600
+    Box frame;    // polygons at depth 0.5 (z 0)
+    Box gauge;    // polygons at depth 0.495 right of 600
+    Box overlay;  // polygons at depth 0.495 left of 600
     std::vector<std::array<float, 2>> points;
 };
 
@@ -74,48 +75,38 @@ class Hud : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::ensureGlContext());
-        settings.setWindowSize(viewWidth, viewHeight);
+        settings.setWindowSize(kViewWidth, kViewHeight);
         const char* rovers[2] = {"data/rover_buggy.opt", "data/rover_buggy.opt"};
         game = testsupport::setUpMatch(2, "data/level_crater.opt", rovers, settings);
         game->setFrameClock(&clock);  // never ticked: the match's time stays 0
         player = game->getPlayer(0);
-        paint(player->getHudTexture(), frameColour);
-        paint(player->getHudGameOver(), gameOverColour);
-        paint(player->getHudWinner(), winnerColour);
+        paint(player->getHudTexture(), kFrameColour);
+        paint(player->getHudGameOver(), kGameOverColour);
+        paint(player->getHudWinner(), kWinnerColour);
         for (int p = 0; p <= 5; ++p) paint(player->getEnergyTexture(p), energyColour(p));
         makeTarget();
         marker = std::make_unique<MarkerItem>(*game);
     }
 
     void TearDown() override {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
+        target.reset();
         marker.reset();
         game.reset();
     }
 
     void makeTarget() {
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, viewWidth, viewHeight);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, viewWidth, viewHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        target = std::make_unique<testsupport::FrameTarget>(kViewWidth, kViewHeight);
+        ASSERT_TRUE(target->complete());
     }
 
     void drawHud() {
-        glViewport(0, 0, viewWidth, viewHeight);
+        glViewport(0, 0, kViewWidth, kViewHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glColor4f(1, 1, 1, 1);
-        player->drawHud(viewWidth, viewHeight);
+        player->drawHud(kViewWidth, kViewHeight);
     }
 
     Colour pixel(int x, int y) {
@@ -137,8 +128,10 @@ protected:
                 const int n = static_cast<int>(buffer[i++]);
                 for (int v = 0; v < n; ++v, i += 3) {
                     const float x = buffer[i], y = buffer[i + 1], depth = buffer[i + 2];
-                    if (std::abs(depth - 0.5f) < 1e-4f) fed.frame.add(x, y);
-                    else if (std::abs(depth - 0.495f) < 1e-4f) (buffer[i] > 600 ? fed.gauge : fed.overlay).add(x, y);
+                    if (std::abs(depth - 0.5f) < 1e-4f)
+                        fed.frame.add(x, y);
+                    else if (std::abs(depth - 0.495f) < 1e-4f)
+                        (buffer[i] > 600 ? fed.gauge : fed.overlay).add(x, y);
                 }
             } else if (token == GL_POINT_TOKEN) {
                 fed.points.push_back({buffer[i], buffer[i + 1]});
@@ -161,8 +154,7 @@ protected:
     std::unique_ptr<Game> game;
     Player* player = nullptr;
     std::unique_ptr<MarkerItem> marker;
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {0, 0};
+    std::unique_ptr<testsupport::FrameTarget> target;
 };
 
 }  // namespace
@@ -192,21 +184,26 @@ TEST_F(Hud, ShowsTheEnergyImageOfThePointsAndTheOverlayOfTheState) {
         Colour overlay;
     };
     const Case cases[] = {
-        {"playing with 5", [](Player&) {}, 5, frameColour},
-        {"hit twice", [](Player& p) { p.hit(1); p.hit(1); }, 3, frameColour},
-        {"winner with 3", [](Player& p) { p.setWinner(); }, 3, winnerColour},
-        {"out", [](Player& p) { p.hit(5); }, 0, gameOverColour},
+        {"playing with 5", [](Player&) {}, 5, kFrameColour},
+        {"hit twice",
+         [](Player& p) {
+             p.hit(1);
+             p.hit(1);
+         },
+         3, kFrameColour},
+        {"winner with 3", [](Player& p) { p.setWinner(); }, 3, kWinnerColour},
+        {"out", [](Player& p) { p.hit(5); }, 0, kGameOverColour},
     };
     for (const Case& c : cases) {
         quietly(c.make);
         ASSERT_EQ(player->getPoints(), c.points) << c.state;
         drawHud();
         EXPECT_EQ(pixel(730, 200), energyColour(c.points)) << c.state;
-        EXPECT_EQ(pixel(730, 447), frameColour) << c.state << ": above the gauge";
-        EXPECT_EQ(pixel(662, 200), frameColour) << c.state << ": left of the gauge";
+        EXPECT_EQ(pixel(730, 447), kFrameColour) << c.state << ": above the gauge";
+        EXPECT_EQ(pixel(662, 200), kFrameColour) << c.state << ": left of the gauge";
         EXPECT_EQ(pixel(300, 300), c.overlay) << c.state;
         EXPECT_EQ(pixel(138, 300), c.overlay) << c.state;
-        EXPECT_EQ(pixel(133, 300), frameColour) << c.state << ": left of the overlay";
+        EXPECT_EQ(pixel(133, 300), kFrameColour) << c.state << ": left of the overlay";
     }
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -217,7 +214,7 @@ TEST_F(Hud, TheHeldItemTurnsAsAnIconAtTheTopRight) {
     player->getRover()->takeItem(marker.get());
     struct Case {
         int spin;
-        float x, y;       // where the end of the item's x axis lands
+        float x, y;  // where the end of the item's x axis lands
         int spinAfter;
     };
     // About the axis (0.2, 0.1, 0), half a turn takes x onto (0.6, 0.8, 0).

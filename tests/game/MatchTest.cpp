@@ -65,7 +65,8 @@ TEST_F(MatchTest, WinnerCheckTable) {
         EXPECT_EQ(line, c.lastLine);
         EXPECT_EQ(match.game->getWinner(), c.winner);
         EXPECT_EQ(match.game->isDraw(), c.draw);
-        for (int p = 0; p < c.players; ++p) EXPECT_EQ(match.player(p).isWinner(), p == c.winner ? 1 : 0) << "player " << p;
+        for (int p = 0; p < c.players; ++p)
+            EXPECT_EQ(match.player(p).isWinner(), p == c.winner ? 1 : 0) << "player " << p;
         if (c.winner >= 0 || c.draw) {
             EXPECT_EQ(match.game->getEndTime(), lastDrop + 5000);
         }
@@ -84,7 +85,8 @@ TEST_F(MatchTest, OverOnlyOnceTheClockPassedTheEndTime) {
         int32_t now;
         bool over;
     };
-    for (const Case& c : {Case{2000, false}, Case{6999, false}, Case{7000, false}, Case{7001, true}, Case{9000, true}}) {
+    for (const Case& c :
+         {Case{2000, false}, Case{6999, false}, Case{7000, false}, Case{7001, true}, Case{9000, true}}) {
         match.setTime(c.now);
         EXPECT_EQ(match.game->isOver(), c.over) << c.now;
     }
@@ -261,7 +263,8 @@ TEST_F(MatchScreenTest, TwoViewsShowTheTerrainAndBothRovers) {
     prepare(match);
     const Image full = frame(match);
     const int viewPixels = kWindow * kWindow / 2;
-    for (int view = 0; view < 2; ++view) EXPECT_GT(litPixels(full, view), viewPixels * 8 / 10) << "terrain in view " << view;
+    for (int view = 0; view < 2; ++view)
+        EXPECT_GT(litPixels(full, view), viewPixels * 8 / 10) << "terrain in view " << view;
 
     for (int r = 0; r < 2; ++r) {
         Rover& rover = match.rover(r);
@@ -335,7 +338,8 @@ TEST_F(MatchScreenTest, EachViewHasItsChaseCameraAndEveryHeadlight) {
             const std::vector<float> want = times(m, light);
             GLfloat got[4];
             glGetLightfv(match.rover(r).getLight(), GL_POSITION, got);
-            for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << "rover " << r << "'s headlight [" << i << "]";
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(got[i], want[i], 1e-3) << "rover " << r << "'s headlight [" << i << "]";
         }
     }
     glMatrixMode(GL_MODELVIEW);

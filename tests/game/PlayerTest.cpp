@@ -159,8 +159,9 @@ TEST_F(PlayerTest, HudTexturesAreLoadedOncePerMatch) {
     const Player& first = match.player(0);
     const Player& second = match.player(1);
     ResourceCache& cache = *match.game->getResourceCache();
-    const char* keys[] = {"hudTexture", "hudGameOver", "hudWinner", "hudEnergyTexture0", "hudEnergyTexture1",
-                          "hudEnergyTexture2", "hudEnergyTexture3", "hudEnergyTexture4", "hudEnergyTexture5"};
+    const char* keys[] = {"hudTexture",        "hudGameOver",       "hudWinner",
+                          "hudEnergyTexture0", "hudEnergyTexture1", "hudEnergyTexture2",
+                          "hudEnergyTexture3", "hudEnergyTexture4", "hudEnergyTexture5"};
     for (const char* k : keys) {
         EXPECT_TRUE(cache.hasTexture(k)) << k;
         EXPECT_NE(cache.getTexture(k), 0u) << k;

@@ -95,8 +95,7 @@ struct PlayedBack {
     PlayedBack(const Replay& replay, RenderSettings& settings) : playback(replay) {
         console = testsupport::printedBy([&] {
             set = playback.setUp(game, settings);
-            while (set && playback.playFrame(game)) {
-            }
+            while (set && playback.playFrame(game)) {}
         });
     }
     Game game;
@@ -349,7 +348,8 @@ TEST(ReplayFolder, SavesNamedReplaysAndKeepsTheLastTwenty) {
     EXPECT_TRUE(Replay::readFile(folder + "/" + names.back(), read, error)) << error;
 
     dir.write("blocked", "a file where the folder would be");
-    const std::string said = testsupport::printedBy([&] { EXPECT_EQ(saveReplay(replay, dir.file("blocked/replays")), ""); });
+    const std::string said =
+        testsupport::printedBy([&] { EXPECT_EQ(saveReplay(replay, dir.file("blocked/replays")), ""); });
     EXPECT_EQ(countOf(said, "\n"), 1) << said;
     EXPECT_NE(said.find("Replay not saved"), std::string::npos) << said;
 }

@@ -51,8 +51,7 @@ TEST(Shader, CleanSourcesPrintNothingAndLink) {
     REQUIRE_GL();
     TempDir dir;
     const std::string fragment = "#version 110\nvoid main()\n{\n    gl_FragColor = vec4(1.0, 0.5, 0.0, 1.0);\n}\n";
-    const std::string paths[] = {dir.write("clean.shader", shaderFile(kVertex, fragment)),
-                                 "data/terrain.shader"};
+    const std::string paths[] = {dir.write("clean.shader", shaderFile(kVertex, fragment)), "data/terrain.shader"};
     for (const std::string& path : paths) {
         const Loaded loaded = load(path);
         EXPECT_EQ(loaded.printed, "") << path;

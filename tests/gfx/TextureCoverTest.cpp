@@ -35,7 +35,7 @@ TEST(TextureCoverTest, VisibleTexelsMarkTheirCellAndTheNeighboursThatSampleThem)
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> texels;  // (x, y) with alpha 255
-        Cells cells;                               // (column, row)
+        Cells cells;                              // (column, row)
     };
     const Case cases[] = {
         {"all clear", {}, {}},
@@ -54,7 +54,8 @@ TEST(TextureCoverTest, VisibleTexelsMarkTheirCellAndTheNeighboursThatSampleThem)
         cover.measureAlpha(alpha, kSide, kSide);
         EXPECT_TRUE(cover.isMeasured());
         Cells expected = c.cells;
-        std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
+        std::sort(expected.begin(), expected.end(),
+                  [](auto a, auto b) { return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first); });
         EXPECT_EQ(coveredCells(cover), expected);
     }
 }

@@ -21,7 +21,6 @@ protected:
         testsupport::printedBy([&] { match->rover(user).useItem(true); });
         return ball;
     }
-
 };
 
 void expectUnit(const dReal* v, dReal x, dReal y, dReal z) {
@@ -138,9 +137,7 @@ TEST(AimedBallTarget, ChoosesTheNearestOtherPlayerWithPointsElseTheNearest) {
     REQUIRE_GL();
     ItemMatch match({{-8, 0, 0}, {6, -6, 0}, {0, -9, 0}});
     match.step(30);
-    auto knockOut = [&](int i) {
-        testsupport::printedBy([&] { match.player(i).hit(5); });
-    };
+    auto knockOut = [&](int i) { testsupport::printedBy([&] { match.player(i).hit(5); }); };
     expectAimedAt(match, aimOf(match, 2), 2, 1);
     knockOut(1);
     expectAimedAt(match, aimOf(match, 2), 2, 0);

@@ -30,7 +30,9 @@ float distance(Point a, Point b) {
 
 // Steps until the item leaves the list (at most `limit` steps); the console in between.
 std::string runUntilGone(ItemMatch& match, const Item* item, int limit) {
-    return testsupport::printedBy([&] { for (int i = 0; i < limit && match.listed(item); ++i) match.step(); });
+    return testsupport::printedBy([&] {
+        for (int i = 0; i < limit && match.listed(item); ++i) match.step();
+    });
 }
 
 void writeTone(const std::string& path) {
@@ -49,7 +51,6 @@ void writeTone(const std::string& path) {
 class Collide : public SettledMatchTest {
 protected:
     Point chassis(int i) { return positionOf(match->rover(i).getChassisBody()); }
-
 };
 
 }  // namespace
@@ -129,7 +130,8 @@ TEST(CollideSound, AHitPlaysTheCrashOnlyWhileSoundsAreOn) {
         std::filesystem::create_directory(dir.file("data"));
         writeTone(dir.file("data/crash.wav"));
         for (const char* model : {"ball.ms3d", "ball_shot.ms3d"}) {
-            std::filesystem::copy_file(std::filesystem::current_path() / "data" / model, dir.file(std::string("data/") + model));
+            std::filesystem::copy_file(std::filesystem::current_path() / "data" / model,
+                                       dir.file(std::string("data/") + model));
         }
         Item* ball = nullptr;
         {

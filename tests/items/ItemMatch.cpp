@@ -11,14 +11,14 @@ namespace itemtest {
 
 namespace {
 
-constexpr int tiles = 7;  // 8 x 8 nodes
-constexpr float mapSize = 32;
+constexpr int kTiles = 7;  // 8 x 8 nodes
+constexpr float kMapSize = 32;
 
 }  // namespace
 
 Point gridOf(Point world) {
-    const float nodes = tiles + 1;
-    return {(world.x + mapSize / 2) * nodes / mapSize, (mapSize / 2 - world.y) * nodes / mapSize, world.z};
+    const float nodes = kTiles + 1;
+    return {(world.x + kMapSize / 2) * nodes / kMapSize, (kMapSize / 2 - world.y) * nodes / kMapSize, world.z};
 }
 
 std::string writeFlatLevel(const testsupport::TempDir& dir, const std::vector<Point>& starts,
@@ -31,7 +31,7 @@ std::string writeFlatLevel(const testsupport::TempDir& dir, const std::vector<Po
         }
         return onGrid;
     };
-    return testsupport::writeLevel(dir, "flat.opt", {mapSize, 1, tiles, tiles, "", grid(starts), grid(itemPoints)},
+    return testsupport::writeLevel(dir, "flat.opt", {kMapSize, 1, kTiles, kTiles, "", grid(starts), grid(itemPoints)},
                                    "flat_height.txt");
 }
 

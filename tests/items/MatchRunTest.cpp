@@ -3,6 +3,7 @@
 // used, points fall, a winner is named and shown, and the match is over 5 s later.
 #include "items/ItemMatch.h"
 
+#include "support/FrameTarget.h"
 #include "support/GlContext.h"
 #include "support/Console.h"
 
@@ -36,16 +37,7 @@ using Colour = std::array<unsigned char, 3>;
 // Draws the whole match into an 800 x 600 target with the winner and game-over images as
 // plain colours; returns the colour in the middle of each player's overlay.
 std::array<Colour, 2> overlayColours(Game& game, RenderSettings& settings) {
-    GLuint framebuffer = 0, renderbuffers[2] = {0, 0};
-    glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(2, renderbuffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 800, 600);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 800, 600);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+    testsupport::FrameTarget target(800, 600);
 
     const unsigned char winner[4] = {0, 0, 250, 255}, gameOver[4] = {250, 0, 0, 255};
     const Player* anyone = game.getPlayer(0);
@@ -64,9 +56,6 @@ std::array<Colour, 2> overlayColours(Game& game, RenderSettings& settings) {
                      GL_UNSIGNED_BYTE, rgba);
         colours[p] = {rgba[0], rgba[1], rgba[2]};
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(2, renderbuffers);
     return colours;
 }
 
@@ -94,14 +83,16 @@ TEST(MatchRun, PlayersTakeAndUseItemsUntilOneWinsAndFiveSecondsLaterItIsOver) {
     const int loser = 1 - winner;
     const int pickUps = countOf(console, "hat item aufgenommen");
     const int hits = countOf(console, "wurde durch item abgeschossen - aua");
-    std::printf("match: %d frames (%.1f s of clock, %d physics steps), %d pick-ups, %d hits, winner %d with %d points\n",
-                frames, frames * frameMs / 1000.0, frames * 4, pickUps, hits, winner, game.getPlayer(winner)->getPoints());
+    std::printf(
+        "match: %d frames (%.1f s of clock, %d physics steps), %d pick-ups, %d hits, winner %d with %d points\n",
+        frames, frames * frameMs / 1000.0, frames * 4, pickUps, hits, winner, game.getPlayer(winner)->getPoints());
     EXPECT_GE(pickUps, 2);
     EXPECT_GE(hits, 1);
     EXPECT_EQ(game.getPlayer(loser)->getPoints(), 0);
     EXPECT_GT(game.getPlayer(winner)->getPoints(), 0);
     EXPECT_EQ(game.getPlayer(winner)->isWinner(), 1);
-    const std::string line = winner == 1 ? "PLAYER 1 HAT GEWONNEN - GAME OVER\n" : "PLAYER 0 HAT GEWONNEN - GAME OVER\n";
+    const std::string line =
+        winner == 1 ? "PLAYER 1 HAT GEWONNEN - GAME OVER\n" : "PLAYER 0 HAT GEWONNEN - GAME OVER\n";
     EXPECT_NE(console.find(line), std::string::npos) << console;
 
     RenderSettings& settings = *game.getRenderSettings();

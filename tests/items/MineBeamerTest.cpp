@@ -42,7 +42,6 @@ protected:
     void use(int user) {
         testsupport::printedBy([&] { match->rover(user).useItem(true); });
     }
-
 };
 
 }  // namespace
@@ -73,7 +72,9 @@ TEST_F(MineBeamer, TheMineHurtsItsLayerWhoReversesOntoIt) {
     Item* mine = match->give(MineKind, 0);
     use(0);
     match->rover(0).reverse(true);
-    EXPECT_EQ(testsupport::printedBy([&] { for (int i = 0; i < 300 && match->listed(mine); ++i) match->step(); }),
+    EXPECT_EQ(testsupport::printedBy([&] {
+                  for (int i = 0; i < 300 && match->listed(mine); ++i) match->step();
+              }),
               "player 0 wurde durch item abgeschossen - aua\nplayer 0 hat 3 Punkte\n");
     EXPECT_FALSE(match->listed(mine));
     EXPECT_EQ(match->player(0).getPoints(), 3);

@@ -111,7 +111,8 @@ TEST_F(Shield, TheFramesOfBothAnimations) {
     const Case cases[] = {{-70, -48, 5}, {-47, -40, 4}, {-39, -32, 3}, {-31, -24, 2}, {-23, -1, 1}, {0, 0, 0},
                           {1, 23, 1},    {24, 31, 2},   {32, 39, 3},   {40, 47, 4},   {48, 71, 5}};
     for (const Case& c : cases) {
-        for (int phase = c.from; phase <= c.to; ++phase) EXPECT_EQ(shield->frameAt(phase), c.frame) << "phase " << phase;
+        for (int phase = c.from; phase <= c.to; ++phase)
+            EXPECT_EQ(shield->frameAt(phase), c.frame) << "phase " << phase;
     }
 }
 
@@ -203,8 +204,8 @@ TEST(ShieldHitPose, AVerticalNormalGivesNoPoseAndTheShieldKeepsAProperRotation) 
         dReal n[3];
         bool posed;
     };
-    const Case cases[] = {{{1, 0, 0}, true},  {{0, 0.6, 0.8}, true}, {{0.6, 0, -0.8}, true},
-                          {{0, 0, 1}, false}, {{0, 0, -1}, false}};
+    const Case cases[] = {
+        {{1, 0, 0}, true}, {{0, 0.6, 0.8}, true}, {{0.6, 0, -0.8}, true}, {{0, 0, 1}, false}, {{0, 0, -1}, false}};
     for (const Case& c : cases) {
         dMatrix3 R;
         for (dReal& e : R) e = NAN;
@@ -212,7 +213,8 @@ TEST(ShieldHitPose, AVerticalNormalGivesNoPoseAndTheShieldKeepsAProperRotation) 
         if (c.posed) {
             EXPECT_TRUE(isRotation(R));
             const dReal a[3] = {-c.n[1], c.n[0], c.n[2]};
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(R[i * 4], a[i] / std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]), 1e-9);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(R[i * 4], a[i] / std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]), 1e-9);
         } else {
             dMatrix3 untouched;
             for (dReal& e : untouched) e = NAN;

@@ -20,10 +20,7 @@ namespace {
 class SoundSwitch : public SettledMatchTest {
 protected:
     // Steps with the console kept out of the test's output.
-    void quietly(const std::function<void()>& action) {
-        testsupport::printedBy(action);
-    }
-
+    void quietly(const std::function<void()>& action) { testsupport::printedBy(action); }
 };
 
 // A ball lying in front of rover 0 is switched off with the sounds, taken, and used after

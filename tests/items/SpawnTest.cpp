@@ -23,11 +23,11 @@ namespace {
 
 const std::type_info& typeOf(ItemKind kind) {
     switch (kind) {
-    case BallKind: return typeid(BallItem);
-    case MineKind: return typeid(MineItem);
-    case BallDirectKind: return typeid(BallDirectItem);
-    case BeamerKind: return typeid(BeamerItem);
-    case ShieldKind: return typeid(ShieldItem);
+        case BallKind: return typeid(BallItem);
+        case MineKind: return typeid(MineItem);
+        case BallDirectKind: return typeid(BallDirectItem);
+        case BeamerKind: return typeid(BeamerItem);
+        case ShieldKind: return typeid(ShieldItem);
     }
     return typeid(void);
 }
@@ -46,11 +46,11 @@ TEST(ItemKindForDraw, EachKindTwiceOverTheUnitInterval) {
         ItemKind kind;
     };
     const Case cases[] = {
-        {0.0, BallKind},        {0.0999, BallKind},       {0.5, BallKind},        {0.5999, BallKind},
-        {0.1, MineKind},        {0.1999, MineKind},       {0.6, MineKind},        {0.6999, MineKind},
-        {0.2, BallDirectKind},  {0.7, BallDirectKind},    {0.7999, BallDirectKind},
-        {0.3, BeamerKind},      {0.3999, BeamerKind},     {0.8, BeamerKind},
-        {0.4, ShieldKind},      {0.4999, ShieldKind},     {0.9, ShieldKind},      {0.99999, ShieldKind},
+        {0.0, BallKind},       {0.0999, BallKind},    {0.5, BallKind},          {0.5999, BallKind},
+        {0.1, MineKind},       {0.1999, MineKind},    {0.6, MineKind},          {0.6999, MineKind},
+        {0.2, BallDirectKind}, {0.7, BallDirectKind}, {0.7999, BallDirectKind}, {0.3, BeamerKind},
+        {0.3999, BeamerKind},  {0.8, BeamerKind},     {0.4, ShieldKind},        {0.4999, ShieldKind},
+        {0.9, ShieldKind},     {0.99999, ShieldKind},
     };
     for (const Case& c : cases) EXPECT_EQ(itemKindForDraw(c.u), c.kind) << "u = " << c.u;
 }
@@ -122,8 +122,16 @@ TEST(ItemModels, LoadedOnceThenSharedThroughTheCache) {
     for (const Case& c : cases) {
         Item* first = nullptr;
         Item* later = nullptr;
-        EXPECT_EQ(testsupport::printedBy([&] { first = match.add(c.kind, {0, 0, 2}); }), c.firstLines) << "kind " << c.kind;
-        EXPECT_EQ(testsupport::printedBy([&] { later = match.add(c.kind, {1, 0, 2}); }), c.laterLines) << "kind " << c.kind;
+        EXPECT_EQ(testsupport::printedBy([&] {
+                      first = match.add(c.kind, {0, 0, 2});
+                  }),
+                  c.firstLines)
+            << "kind " << c.kind;
+        EXPECT_EQ(testsupport::printedBy([&] {
+                      later = match.add(c.kind, {1, 0, 2});
+                  }),
+                  c.laterLines)
+            << "kind " << c.kind;
         EXPECT_EQ(first->getModel(), later->getModel());
         EXPECT_EQ(first->getArmedModel(), later->getArmedModel());
         if (c.kind != ShieldKind) {

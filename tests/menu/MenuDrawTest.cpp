@@ -6,6 +6,7 @@
 #include "gfx/RenderSettings.h"
 #include "menu/Menu.h"
 
+#include "support/FrameTarget.h"
 #include "support/GlContext.h"
 
 #include <GL/glew.h>
@@ -20,32 +21,17 @@ namespace {
 using menutest::MenuFolder;
 using menutest::Rgba;
 
-const KeyEvent action0(int32_t{105}), action1(' ');
+const KeyEvent kAction0(int32_t{105}), kAction1(' ');
 const Rgba kClear = {255, 0, 255, 255};
 const Rgba kTransparent = {0, 0, 0, 0};
 const Rgba kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
 const Rgba kYellow = {255, 255, 0, 255}, kGrey = {64, 64, 64, 255};
 
-// A framebuffer object with colour and depth, bound while the object lives.
+// The off-screen target of a menu test (bound while the object lives) and its pixels, read back.
 class Target {
 public:
-    Target(int width, int height) : width(width), height(height) {
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-    }
-    ~Target() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, buffers);
-        glDeleteFramebuffers(1, &fbo);
-    }
-    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+    Target(int width, int height) : width(width), height(height), frame(width, height) {}
+    bool complete() const { return frame.complete(); }
 
     void read() {
         pixels.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -66,15 +52,12 @@ public:
     std::vector<unsigned char> pixels;
 
 private:
-    GLuint fbo = 0;
-    GLuint buffers[2] = {0, 0};
+    testsupport::FrameTarget frame;
 };
 
 bool same(Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-Rgba centreOf(const Target& target, const MenuRect& r) {
-    return target.at(r.x + r.width / 2, r.y + r.height / 2);
-}
+Rgba centreOf(const Target& target, const MenuRect& r) { return target.at(r.x + r.width / 2, r.y + r.height / 2); }
 
 // The smallest rectangle holding every pixel that is not the clear colour; width 0 if none.
 MenuRect drawnArea(const Target& target) {
@@ -131,11 +114,11 @@ protected:
 
     void toMapScreen() {
         for (int i = 0; i < Menu::kCountdown; ++i) menu->update();
-        menu->keyEvent(action0, true);
+        menu->keyEvent(kAction0, true);
     }
     void toRoverScreen() {
         toMapScreen();
-        menu->keyEvent(action0, true);
+        menu->keyEvent(kAction0, true);
         ASSERT_EQ(menu->getState(), RoverSelect);
     }
 
@@ -215,8 +198,8 @@ TEST_F(MenuDraw, TitleFillsTheWindowWithItsPictureAndFinishedDrawsNothing) {
         for (int x = 0; x < 320; x += 13) ASSERT_TRUE(same(target.at(x, y), kYellow)) << x << "," << y;
 
     toRoverScreen();
-    menu->keyEvent(action0, true);
-    menu->keyEvent(action1, true);
+    menu->keyEvent(kAction0, true);
+    menu->keyEvent(kAction1, true);
     ASSERT_EQ(menu->getState(), Finished);
     frame(target);
     EXPECT_EQ(drawnArea(target).width, 0) << "the finished menu drew something";
@@ -289,7 +272,7 @@ TEST_F(MenuDraw, RoverScreenRectanglesIgnoreAndKeepTheDepthBuffer) {
 
 TEST_F(MenuDraw, AConfirmedRoverStandsStillWhileTheOtherTurns) {
     toRoverScreen();
-    menu->keyEvent(action1, true);
+    menu->keyEvent(kAction1, true);
     ASSERT_TRUE(menu->isConfirmed(1));
     Target target(640, 480);
     now = 1000;
@@ -312,7 +295,7 @@ TEST_F(MenuDraw, EachScreenLeavesBlendingOffTexturingAndLightZeroOn) {
     Target target(640, 480);
     for (int screen = 0; screen < 3; ++screen) {
         if (screen == 1) toMapScreen();
-        if (screen == 2) menu->keyEvent(action0, true);
+        if (screen == 2) menu->keyEvent(kAction0, true);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glDisable(GL_TEXTURE_2D);

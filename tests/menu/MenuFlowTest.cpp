@@ -26,8 +26,8 @@ namespace {
 
 using menutest::MenuFolder;
 
-const KeyEvent left0(int32_t{100}), right0(int32_t{102}), action0(int32_t{105});
-const KeyEvent left1('a'), right1('d'), action1(' ');
+const KeyEvent kLeft0(int32_t{100}), kRight0(int32_t{102}), kAction0(int32_t{105});
+const KeyEvent kLeft1('a'), kRight1('d'), kAction1(' ');
 
 const char* const kDunes = "data/level_dunes.opt";
 const char* const kCrater = "data/level_crater.opt";
@@ -62,7 +62,7 @@ protected:
 
     Menu& openAtRoverScreen() {
         openAtMapScreen();
-        press(action0);
+        press(kAction0);
         EXPECT_EQ(menu->getState(), RoverSelect);
         return *menu;
     }
@@ -84,7 +84,7 @@ TEST_F(MenuFlow, OpensOnTheTitleWithFirstMapFirstRoversAndShippedKeys) {
         EXPECT_TRUE(m.getPreviewRover(p)->isComplete());
         EXPECT_FALSE(m.isConfirmed(p));
     }
-    const KeyEvent keys[2][3] = {{left0, right0, action0}, {left1, right1, action1}};
+    const KeyEvent keys[2][3] = {{kLeft0, kRight0, kAction0}, {kLeft1, kRight1, kAction1}};
     for (int p = 0; p < 2; ++p) {
         for (int k = 0; k < 3; ++k) {
             const KeyEvent& stored = m.getMenuKey(p, static_cast<Menu::MenuKey>(k));
@@ -101,7 +101,7 @@ TEST_F(MenuFlow, TitleIgnoresPressesUntilTwoHundredUpdatesThenOnlyShowsTheMapScr
     Menu& m = open();
     for (int i = 0; i < Menu::kCountdown - 1; ++i) m.update();
     EXPECT_EQ(m.getCountdown(), 1);
-    for (const KeyEvent& key : {left0, right0, action0, action1, KeyEvent('x')}) press(key);
+    for (const KeyEvent& key : {kLeft0, kRight0, kAction0, kAction1, KeyEvent('x')}) press(key);
     EXPECT_EQ(m.getState(), Title);
 
     m.update();
@@ -109,14 +109,14 @@ TEST_F(MenuFlow, TitleIgnoresPressesUntilTwoHundredUpdatesThenOnlyShowsTheMapScr
     m.update();
     EXPECT_EQ(m.getCountdown(), 0);
     const Terrain* preview = m.getPreviewTerrain();
-    press(right0);
+    press(kRight0);
     EXPECT_EQ(m.getState(), MapSelect);
     EXPECT_STREQ(m.getMapFile(), kDunes) << "the key that leaves the title also browsed";
     EXPECT_EQ(m.getPreviewTerrain(), preview);
 }
 
 TEST_F(MenuFlow, AnyKeyLeavesTheTitleOnceTheCountdownIsOver) {
-    for (const KeyEvent& key : {KeyEvent('x'), KeyEvent(int32_t{3}), action1}) {
+    for (const KeyEvent& key : {KeyEvent('x'), KeyEvent(int32_t{3}), kAction1}) {
         open();
         for (int i = 0; i < Menu::kCountdown; ++i) menu->update();
         press(key);
@@ -135,13 +135,13 @@ struct MapCase {
 
 TEST_F(MenuFlow, BrowsingMapsWrapsBothWaysAndEveryStepRebuildsThePreview) {
     const MapCase cases[] = {
-        {{right0}, kCrater},
-        {{right1, right0}, kMesa},
-        {{right0, right1, right0}, kDunes},   // right from the third gives the first
-        {{left0}, kMesa},                     // left from the first gives the third
-        {{left1, left1}, kCrater},
-        {{left0, left1, left0, left1}, kMesa},
-        {{right0, left1}, kDunes},
+        {{kRight0}, kCrater},
+        {{kRight1, kRight0}, kMesa},
+        {{kRight0, kRight1, kRight0}, kDunes},  // right from the third gives the first
+        {{kLeft0}, kMesa},                      // left from the first gives the third
+        {{kLeft1, kLeft1}, kCrater},
+        {{kLeft0, kLeft1, kLeft0, kLeft1}, kMesa},
+        {{kRight0, kLeft1}, kDunes},
     };
     for (const MapCase& c : cases) {
         Menu& m = openAtMapScreen();
@@ -160,9 +160,9 @@ TEST_F(MenuFlow, BrowsingMapsWrapsBothWaysAndEveryStepRebuildsThePreview) {
 }
 
 TEST_F(MenuFlow, EitherPlayersActionConfirmsTheMapAndOtherKeysDoNothing) {
-    for (const KeyEvent& action : {action0, action1}) {
+    for (const KeyEvent& action : {kAction0, kAction1}) {
         Menu& m = openAtMapScreen();
-        press(right1);
+        press(kRight1);
         for (const KeyEvent& other : {KeyEvent('x'), KeyEvent(int32_t{101}), KeyEvent('A'), KeyEvent('D')}) {
             press(other);
         }
@@ -179,7 +179,7 @@ TEST_F(MenuFlow, EitherPlayersActionConfirmsTheMapAndOtherKeysDoNothing) {
 TEST_F(MenuFlow, TwoPlayersSharingTheRightKeyStepTheMapTwice) {
     folder.write("controls1.opt", menutest::controlsFile("c:a", "i:102", "c: "));
     Menu& m = openAtMapScreen();
-    press(right0);
+    press(kRight0);
     EXPECT_STREQ(m.getMapFile(), kMesa);
     EXPECT_EQ(m.getPreviewTerrain()->getSize(), 44);
 }
@@ -193,8 +193,8 @@ TEST_F(MenuFlow, RoverListsAreIndependentAndWrap) {
         const char* rover1;
     };
     const RoverCase steps[] = {
-        {right0, kScout, kBuggy},   {left1, kScout, kCrawler}, {right0, kCrawler, kCrawler},
-        {right0, kBuggy, kCrawler}, {right1, kBuggy, kBuggy},  {left0, kCrawler, kBuggy},
+        {kRight0, kScout, kBuggy},   {kLeft1, kScout, kCrawler}, {kRight0, kCrawler, kCrawler},
+        {kRight0, kBuggy, kCrawler}, {kRight1, kBuggy, kBuggy},  {kLeft0, kCrawler, kBuggy},
     };
     Menu& m = openAtRoverScreen();
     for (const RoverCase& s : steps) {
@@ -222,7 +222,7 @@ TEST_F(MenuFlow, EveryRoverStepBuildsThePreviewOfTheSelectedRover) {
         lengths.push_back(m.getPreviewRover(1)->getLength());
         Rover probe(m.getRoverFile(1));
         EXPECT_EQ(m.getPreviewRover(1)->getLength(), probe.getLength()) << m.getRoverFile(1);
-        press(right1);
+        press(kRight1);
     }
     EXPECT_STREQ(m.getRoverFile(1), kBuggy);
     EXPECT_EQ(m.getPreviewRover(1)->getLength(), lengths[0]);
@@ -230,22 +230,22 @@ TEST_F(MenuFlow, EveryRoverStepBuildsThePreviewOfTheSelectedRover) {
 
 TEST_F(MenuFlow, PlayerZeroConfirmsFirstThenOnlyPlayerOneIsListenedToUntilItConfirms) {
     Menu& m = openAtRoverScreen();
-    press(right0);
-    press(action0);
+    press(kRight0);
+    press(kAction0);
     EXPECT_TRUE(m.isConfirmed(0));
     EXPECT_FALSE(m.isConfirmed(1));
     EXPECT_EQ(m.getState(), RoverSelect);
     EXPECT_TRUE(soundsystem::isPlaying(m.getMusic().getChannel()));
 
     const Rover* confirmedPreview = m.getPreviewRover(0);
-    for (const KeyEvent& key : {left0, right0, action0, right0}) press(key);
+    for (const KeyEvent& key : {kLeft0, kRight0, kAction0, kRight0}) press(key);
     EXPECT_STREQ(m.getRoverFile(0), kScout);
     EXPECT_EQ(m.getPreviewRover(0), confirmedPreview);
     EXPECT_EQ(m.getState(), RoverSelect);
 
-    press(left1);
+    press(kLeft1);
     EXPECT_STREQ(m.getRoverFile(1), kCrawler);
-    press(action1);
+    press(kAction1);
     EXPECT_EQ(m.getState(), Finished);
     EXPECT_TRUE(m.isConfirmed(1));
     EXPECT_FALSE(soundsystem::isPlaying(m.getMusic().getChannel()));
@@ -257,13 +257,13 @@ TEST_F(MenuFlow, PlayerZeroConfirmsFirstThenOnlyPlayerOneIsListenedToUntilItConf
 TEST_F(MenuFlow, ASharedActionKeyConfirmsBothPlayersAtOnce) {
     folder.write("controls1.opt", menutest::controlsFile("c:a", "c:d", "i:105"));
     Menu& m = openAtRoverScreen();
-    press(action0);
+    press(kAction0);
     EXPECT_EQ(m.getState(), Finished);
 }
 
 TEST_F(MenuFlow, NothingLeadsBackFromTheRoverScreen) {
     Menu& m = openAtRoverScreen();
-    for (const KeyEvent& key : {left0, right1, KeyEvent('x'), KeyEvent(int32_t{1})}) press(key);
+    for (const KeyEvent& key : {kLeft0, kRight1, KeyEvent('x'), KeyEvent(int32_t{1})}) press(key);
     EXPECT_EQ(m.getState(), RoverSelect);
     EXPECT_STREQ(m.getMapFile(), kDunes);
 }
@@ -271,7 +271,7 @@ TEST_F(MenuFlow, NothingLeadsBackFromTheRoverScreen) {
 // ---------------------------------------------------------------- releases
 
 TEST_F(MenuFlow, AReleaseNeverChangesTheMenuInAnyScreen) {
-    const KeyEvent keys[] = {left0, right0, action0, left1, right1, action1, KeyEvent('x')};
+    const KeyEvent keys[] = {kLeft0, kRight0, kAction0, kLeft1, kRight1, kAction1, KeyEvent('x')};
     std::vector<std::function<Menu&()>> screens = {
         [&]() -> Menu& { return open(); },
         [&]() -> Menu& {
@@ -303,10 +303,10 @@ TEST_F(MenuFlow, AReleaseNeverChangesTheMenuInAnyScreen) {
 
 TEST_F(MenuFlow, APressAfterTheMenuIsFinishedChangesNothing) {
     Menu& m = openAtRoverScreen();
-    press(action0);
-    press(action1);
+    press(kAction0);
+    press(kAction1);
     ASSERT_EQ(m.getState(), Finished);
-    for (const KeyEvent& key : {left0, right1, action0}) press(key);
+    for (const KeyEvent& key : {kLeft0, kRight1, kAction0}) press(key);
     EXPECT_EQ(m.getState(), Finished);
     EXPECT_STREQ(m.getRoverFile(0), kBuggy);
     EXPECT_STREQ(m.getRoverFile(1), kBuggy);
@@ -343,8 +343,8 @@ TEST_F(MenuFlow, AnEmptyMapListIsReportedAndTheMenuCannotLeaveTheMapScreen) {
         EXPECT_NE(printed.find("data/maps.opt lists no maps"), std::string::npos) << printed;
         EXPECT_EQ(menu->getPreviewTerrain(), nullptr);
         for (int i = 0; i < Menu::kCountdown; ++i) menu->update();
-        press(action0);
-        for (const KeyEvent& key : {left0, right1, action0, action1}) press(key);
+        press(kAction0);
+        for (const KeyEvent& key : {kLeft0, kRight1, kAction0, kAction1}) press(key);
         EXPECT_EQ(menu->getState(), MapSelect);
         EXPECT_STREQ(menu->getMapFile(), "");
         settings.setWindowSize(64, 48);
@@ -361,10 +361,10 @@ TEST_F(MenuFlow, AnEmptyRoverListIsReportedOnceAndNoRoverCanBeConfirmed) {
     ASSERT_NE(printed.find(line), std::string::npos) << printed;
     EXPECT_EQ(printed.find(line, printed.find(line) + 1), std::string::npos) << printed;
     for (int i = 0; i < Menu::kCountdown; ++i) menu->update();
-    press(action0);
-    press(action0);
+    press(kAction0);
+    press(kAction0);
     ASSERT_EQ(menu->getState(), RoverSelect);
-    for (const KeyEvent& key : {left0, right1, action0, action1}) press(key);
+    for (const KeyEvent& key : {kLeft0, kRight1, kAction0, kAction1}) press(key);
     EXPECT_EQ(menu->getState(), RoverSelect);
     EXPECT_FALSE(menu->isConfirmed(0));
     EXPECT_EQ(menu->getPreviewRover(0), nullptr);

@@ -21,18 +21,18 @@ namespace {
 
 using menutest::MenuFolder;
 
-const KeyEvent up0(int32_t{101}), down0(int32_t{103});
-const KeyEvent left0(int32_t{100}), right0(int32_t{102}), action0(int32_t{105});
-const KeyEvent left1('a'), right1('d'), action1(' ');
-const KeyEvent right2('l'), action2('o');
-const KeyEvent right3('6'), action3('0');
+const KeyEvent kUp0(int32_t{101}), kDown0(int32_t{103});
+const KeyEvent kLeft0(int32_t{100}), kRight0(int32_t{102}), kAction0(int32_t{105});
+const KeyEvent kLeft1('a'), kRight1('d'), kAction1(' ');
+const KeyEvent kRight2('l'), kAction2('o');
+const KeyEvent kRight3('6'), kAction3('0');
 
 class MenuLineUp : public menutest::MenuTest {
 protected:
     // Up pressed until the named line-up is shown.
     Menu& openWithLineUp(const std::string& name) {
         openAtMapScreen();
-        for (int i = 0; i < Menu::kLineUpCount && name != Menu::kLineUps[menu->getLineUp()].name; ++i) press(up0);
+        for (int i = 0; i < Menu::kLineUpCount && name != Menu::kLineUps[menu->getLineUp()].name; ++i) press(kUp0);
         EXPECT_EQ(name, Menu::kLineUps[menu->getLineUp()].name);
         return *menu;
     }
@@ -48,27 +48,31 @@ TEST_F(MenuLineUp, UpAndDownStepThroughTheLineUpsAndWrapRound) {
     Menu& m = openAtMapScreen();
     EXPECT_EQ(seatsOf(m), "PP");
     const std::vector<std::pair<const char*, std::string>> upwards = {
-        {"1 player vs computer", "PC"}, {"1 player vs 3 computers", "PCCC"}, {"2 players vs 2 computers", "PPCC"},
-        {"3 players", "PPP"},           {"4 players", "PPPP"},               {"2 players", "PP"},
+        {"1 player vs computer", "PC"},
+        {"1 player vs 3 computers", "PCCC"},
+        {"2 players vs 2 computers", "PPCC"},
+        {"3 players", "PPP"},
+        {"4 players", "PPPP"},
+        {"2 players", "PP"},
     };
     for (const auto& [name, seats] : upwards) {
-        press(up0);
+        press(kUp0);
         EXPECT_STREQ(Menu::kLineUps[m.getLineUp()].name, name);
         EXPECT_EQ(seatsOf(m), seats) << name;
         EXPECT_EQ(m.getPlayerCount(), static_cast<int>(seats.size())) << name;
         EXPECT_EQ(m.getState(), MapSelect);
     }
-    press(down0);
+    press(kDown0);
     EXPECT_STREQ(Menu::kLineUps[m.getLineUp()].name, "4 players");
-    press(up0);
+    press(kUp0);
     EXPECT_STREQ(m.getMapFile(), "data/level_dunes.opt") << "line-ups leave the map alone";
 }
 
 TEST_F(MenuLineUp, UpAndDownChangeNothingOutsideTheMapScreen) {
     Menu& m = openAtMapScreen();
-    press(action0);
+    press(kAction0);
     ASSERT_EQ(m.getState(), RoverSelect);
-    for (const KeyEvent& key : {up0, down0, up0}) press(key);
+    for (const KeyEvent& key : {kUp0, kDown0, kUp0}) press(key);
     EXPECT_EQ(m.getLineUp(), 0);
     EXPECT_EQ(m.getPlayerCount(), 2);
     EXPECT_STREQ(m.getRoverFile(0), "data/rover_buggy.opt");
@@ -76,10 +80,9 @@ TEST_F(MenuLineUp, UpAndDownChangeNothingOutsideTheMapScreen) {
 
 TEST_F(MenuLineUp, ComputersComeConfirmedWithARoverOfTheListAndOnlyThePersonIsAwaited) {
     Menu& m = openWithLineUp("1 player vs 3 computers");
-    press(action0);
+    press(kAction0);
     ASSERT_EQ(m.getState(), RoverSelect);
-    const std::vector<std::string> shipped = {"data/rover_buggy.opt", "data/rover_scout.opt",
-                                              "data/rover_crawler.opt"};
+    const std::vector<std::string> shipped = {"data/rover_buggy.opt", "data/rover_scout.opt", "data/rover_crawler.opt"};
     for (int p = 1; p < 4; ++p) {
         EXPECT_TRUE(m.isConfirmed(p)) << p;
         EXPECT_NE(std::find(shipped.begin(), shipped.end(), m.getRoverFile(p)), shipped.end()) << p;
@@ -87,23 +90,23 @@ TEST_F(MenuLineUp, ComputersComeConfirmedWithARoverOfTheListAndOnlyThePersonIsAw
         EXPECT_TRUE(m.getPreviewRover(p)->isComplete()) << p;
     }
     // The second person's keys belong to nobody in this line-up.
-    for (const KeyEvent& key : {right1, action1}) press(key);
+    for (const KeyEvent& key : {kRight1, kAction1}) press(key);
     EXPECT_FALSE(m.isConfirmed(0));
     EXPECT_EQ(m.getState(), RoverSelect);
-    press(right0);
-    press(action0);
+    press(kRight0);
+    press(kAction0);
     EXPECT_EQ(m.getState(), Finished);
     EXPECT_STREQ(m.getRoverFile(0), "data/rover_scout.opt");
 }
 
 TEST_F(MenuLineUp, FourPeopleBrowseWithTheirOwnControlsFilesAndAllMustConfirm) {
     Menu& m = openWithLineUp("4 players");
-    press(action0);
+    press(kAction0);
     ASSERT_EQ(m.getState(), RoverSelect);
-    for (const KeyEvent& key : {right2, right3, right3, action0, action1, action2}) press(key);
+    for (const KeyEvent& key : {kRight2, kRight3, kRight3, kAction0, kAction1, kAction2}) press(key);
     EXPECT_EQ(m.getState(), RoverSelect) << "player 4 has not confirmed";
     EXPECT_FALSE(m.isConfirmed(3));
-    press(action3);
+    press(kAction3);
     EXPECT_EQ(m.getState(), Finished);
     EXPECT_STREQ(m.getRoverFile(0), "data/rover_buggy.opt");
     EXPECT_STREQ(m.getRoverFile(1), "data/rover_buggy.opt");
@@ -112,10 +115,11 @@ TEST_F(MenuLineUp, FourPeopleBrowseWithTheirOwnControlsFilesAndAllMustConfirm) {
 }
 
 TEST_F(MenuLineUp, TheLineUpKeysAreTheFirstTwoEntriesOfTheFirstControlsFile) {
-    folder.write("controls0.opt", "keys\nseven\nup:[c:u]\ndown:[c:n]\nleft:[i:100]\nright:[i:102]\n"
-                                  "brake:[i:107]\naction:[i:105]\njump:[i:106]\n");
+    folder.write("controls0.opt",
+                 "keys\nseven\nup:[c:u]\ndown:[c:n]\nleft:[i:100]\nright:[i:102]\n"
+                 "brake:[i:107]\naction:[i:105]\njump:[i:106]\n");
     Menu& m = openAtMapScreen();
-    press(up0);
+    press(kUp0);
     EXPECT_EQ(m.getLineUp(), 0);
     press(KeyEvent('u'));
     EXPECT_EQ(m.getLineUp(), 1);

@@ -33,7 +33,8 @@ std::vector<unsigned char> solidTga(Colour c) {
 
 const Colour kStageColours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
 
-// A data folder with the three dust images; `missing` leaves out one of them (-1: none).
+// A data folder with the three dust images, the working directory while the object lives;
+// `missing` leaves out one of them (-1: none).
 struct DustFolder {
     explicit DustFolder(int missing = -1, unsigned char alpha = 255) {
         for (int i = 0; i < 3; ++i) {
@@ -44,6 +45,7 @@ struct DustFolder {
         }
     }
     testsupport::TempDir dir;
+    testsupport::ScopedWorkingDir cd{dir.path()};
 };
 
 // Looks straight down on the square (-2, -2) .. (2, 2) of the plane z = 0, unlit and
@@ -77,9 +79,8 @@ protected:
 
 TEST_F(ParticleSystemTest, ThrottlingOfBothForms) {
     DustFolder folder;
-    testsupport::ScopedWorkingDir cd(folder.dir.path());
 
-    {   // Interval 10 from a fresh system: ten calls skipped, the eleventh creates.
+    {  // Interval 10 from a fresh system: ten calls skipped, the eleventh creates.
         ParticleSystem system;
         for (int i = 0; i < 10; ++i) system.emit(0, 0, 0, 0, 0, 0);
         EXPECT_EQ(system.getCount(), 0);
@@ -88,7 +89,7 @@ TEST_F(ParticleSystemTest, ThrottlingOfBothForms) {
         EXPECT_EQ(system.getCount(), 1);
         EXPECT_EQ(system.getSkipCounter(), 0);
     }
-    {   // setInterval keeps the counter: 30 left by interval 40 lets interval 10 create at once.
+    {  // setInterval keeps the counter: 30 left by interval 40 lets interval 10 create at once.
         ParticleSystem system;
         system.setInterval(40);
         for (int i = 0; i < 30; ++i) system.emit(0, 0, 0, 0, 0, 0);
@@ -98,7 +99,7 @@ TEST_F(ParticleSystemTest, ThrottlingOfBothForms) {
         ASSERT_EQ(system.getCount(), 1);
         EXPECT_FLOAT_EQ(system.getParticle(0).ageRate, 0.005f);
     }
-    {   // Interval 1: the rated form creates at every second call, so a burst of 1000 makes 500.
+    {  // Interval 1: the rated form creates at every second call, so a burst of 1000 makes 500.
         ParticleSystem system;
         system.setInterval(1);
         for (int i = 0; i < 1000; ++i) system.emit(0, 0, 0, 0, 0, 0, 0.01f);
@@ -108,7 +109,6 @@ TEST_F(ParticleSystemTest, ThrottlingOfBothForms) {
 
 TEST_F(ParticleSystemTest, CapAppliesOnlyToTheRatedForm) {
     DustFolder folder;
-    testsupport::ScopedWorkingDir cd(folder.dir.path());
     ParticleSystem system;
     system.setInterval(0);
     for (int i = 0; i < 500; ++i) system.emit(0, 0, 0, 0, 0, 0, 0.01f);
@@ -126,11 +126,10 @@ TEST_F(ParticleSystemTest, CapAppliesOnlyToTheRatedForm) {
 
 TEST_F(ParticleSystemTest, UpdateDriftsAgesAndRemovesInOrder) {
     DustFolder folder;
-    testsupport::ScopedWorkingDir cd(folder.dir.path());
     ParticleSystem system;
     system.setInterval(0);
     system.emit(0, 0, 0, 0.5f, 0.25f, 0.005f, 0.25f);  // dies first
-    system.emit(1, 1, 1, 0, 0, 0);                       // default rate 0.005
+    system.emit(1, 1, 1, 0, 0, 0);                     // default rate 0.005
 
     for (int i = 0; i < 4; ++i) system.update();
     ASSERT_EQ(system.getCount(), 2);
@@ -154,7 +153,6 @@ TEST_F(ParticleSystemTest, UpdateDriftsAgesAndRemovesInOrder) {
 // Each age stage is drawn with its own texture; age exactly 1 belongs to the last stage.
 TEST_F(ParticleSystemTest, StagesDrawWithTheirTextures) {
     DustFolder folder;
-    testsupport::ScopedWorkingDir cd(folder.dir.path());
     struct Case {
         float rate;
         int updates;
@@ -181,7 +179,6 @@ TEST_F(ParticleSystemTest, StagesDrawWithTheirTextures) {
 // A particle grows as it ages: half side 0.2 at birth, 1.2 at age 1.
 TEST_F(ParticleSystemTest, SquareGrowsWithAge) {
     DustFolder folder;
-    testsupport::ScopedWorkingDir cd(folder.dir.path());
     ParticleSystem system;
     system.toggleTranslucency();
     system.setInterval(0);
@@ -205,7 +202,6 @@ TEST_F(ParticleSystemTest, SquareGrowsWithAge) {
 // square is opaque and hides what is drawn behind it later.
 TEST_F(ParticleSystemTest, TranslucencyBlendsAndToggles) {
     DustFolder folder(-1, 128);
-    testsupport::ScopedWorkingDir cd(folder.dir.path());
     ParticleSystem system;
     system.setInterval(0);
     system.emit(0, 0, 1, 0, 0, 0, 0.01f);
@@ -243,7 +239,6 @@ TEST_F(ParticleSystemTest, TranslucencyBlendsAndToggles) {
 
 TEST_F(ParticleSystemTest, MissingDustTextureStopsLoadingButParticlesLive) {
     DustFolder folder(1);
-    testsupport::ScopedWorkingDir cd(folder.dir.path());
     testing::internal::CaptureStdout();
     ParticleSystem system;
     std::fflush(stdout);
@@ -260,7 +255,7 @@ TEST_F(ParticleSystemTest, MissingDustTextureStopsLoadingButParticlesLive) {
     system.emit(0, 0, 0, 0, 0, 0, 0.5f);
     lookDown();
     system.draw();
-    EXPECT_NEAR(centrePixel()[0], 128, 1);  // nothing drawn
+    EXPECT_NEAR(centrePixel()[0], 128, 1);        // nothing drawn
     for (int i = 0; i < 3; ++i) system.update();  // ages 0.5, 1, 1.5
     EXPECT_EQ(system.getCount(), 1);
     system.update();

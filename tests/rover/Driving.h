@@ -59,8 +59,8 @@ inline float uprightness(const Rover& rover) {
 }
 
 struct Ride {
-    float lowestUpright = 1;   // smallest uprightness seen
-    int32_t tiltedMs = 0;      // how long the current lean past 60 degrees has lasted
+    float lowestUpright = 1;  // smallest uprightness seen
+    int32_t tiltedMs = 0;     // how long the current lean past 60 degrees has lasted
     int rollovers = 0;
     bool leftTheMap = false;
     int32_t drivenMs = 0;          // since the ride began

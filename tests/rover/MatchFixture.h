@@ -30,7 +30,7 @@ struct MatchOptions {
     int players = 2;
     int wheelDust = 0;
     int explosionDust = 0;
-    std::vector<std::string> roverFiles;  // e.g. "data/rover_buggy.opt"; the test rover for the rest
+    std::vector<std::string> roverFiles;      // e.g. "data/rover_buggy.opt"; the test rover for the rest
     std::vector<roverfiles::Keys> roverKeys;  // written as data/rover_<i>.opt, after roverFiles
     // Sets up the graphics context first, as the shell does at start-up, for a window of
     // this size (0: leave the render settings untouched).

@@ -17,21 +17,36 @@ using Keys = std::vector<std::pair<std::string, std::string>>;  // key, "t:value
 
 // The keys of a small test rover, in the order the rover reads them.
 inline Keys testRoverKeys() {
-    return {{"length", "f:1.6"},          {"width", "f:1"},
-            {"height", "f:0.5"},          {"wheelradius", "f:0.3"},
-            {"rovermass", "f:2"},         {"wheelmass", "f:0.2"},
-            {"speedlimit", "f:20"},       {"steerspeed", "f:0.5"},
-            {"steerangle", "f:0.6"},      {"speedstep", "f:0.4"},
-            {"slip1", "f:0.04"},          {"slip2", "f:0.05"},
-            {"soft_erp", "f:0.6"},        {"soft_cfm", "f:0.005"},
-            {"enginesound", "s:data/engine_buggy.wav"}, {"enginevolume", "i:75"},
-            {"crashsound", "s:data/rovercrash.wav"},    {"crashvolume", "i:170"},
-            {"rovermodel", "s:data/buggy.ms3d"},        {"wheelmodel", "s:data/buggy_wheel.ms3d"},
-            {"modelscale", "f:1"},        {"wheelmodelscale", "f:1"},
-            {"frontwheelx", "f:0.5"},     {"frontwheely", "f:0.5"},
-            {"frontwheelz", "f:0.5"},     {"rearwheelx", "f:0.5"},
-            {"rearwheely", "f:0.5"},      {"rearwheelz", "f:0.5"},
-            {"hingesuspension_erp", "f:0.3"}, {"hingesuspension_cfm", "f:0.05"}};
+    return {{"length", "f:1.6"},
+            {"width", "f:1"},
+            {"height", "f:0.5"},
+            {"wheelradius", "f:0.3"},
+            {"rovermass", "f:2"},
+            {"wheelmass", "f:0.2"},
+            {"speedlimit", "f:20"},
+            {"steerspeed", "f:0.5"},
+            {"steerangle", "f:0.6"},
+            {"speedstep", "f:0.4"},
+            {"slip1", "f:0.04"},
+            {"slip2", "f:0.05"},
+            {"soft_erp", "f:0.6"},
+            {"soft_cfm", "f:0.005"},
+            {"enginesound", "s:data/engine_buggy.wav"},
+            {"enginevolume", "i:75"},
+            {"crashsound", "s:data/rovercrash.wav"},
+            {"crashvolume", "i:170"},
+            {"rovermodel", "s:data/buggy.ms3d"},
+            {"wheelmodel", "s:data/buggy_wheel.ms3d"},
+            {"modelscale", "f:1"},
+            {"wheelmodelscale", "f:1"},
+            {"frontwheelx", "f:0.5"},
+            {"frontwheely", "f:0.5"},
+            {"frontwheelz", "f:0.5"},
+            {"rearwheelx", "f:0.5"},
+            {"rearwheely", "f:0.5"},
+            {"rearwheelz", "f:0.5"},
+            {"hingesuspension_erp", "f:0.3"},
+            {"hingesuspension_cfm", "f:0.05"}};
 }
 
 inline Keys with(Keys keys, const std::string& key, const std::string& value) {
@@ -54,9 +69,9 @@ inline Keys without(Keys keys, const std::string& key) {
 class DataFolder : public testsupport::DataFolder {
 public:
     explicit DataFolder(int wheelDust = 1, int explosionDust = 1, int shaders = 0) {
-        write("detail.opt", "test detail\n\nshaders:[i:" + std::to_string(shaders) + "]\nwheeldust:[i:" +
-                                std::to_string(wheelDust) + "]\nexplosiondust:[i:" + std::to_string(explosionDust) +
-                                "]\n");
+        write("detail.opt", "test detail\n\nshaders:[i:" + std::to_string(shaders) +
+                                "]\nwheeldust:[i:" + std::to_string(wheelDust) +
+                                "]\nexplosiondust:[i:" + std::to_string(explosionDust) + "]\n");
         enter();
     }
 

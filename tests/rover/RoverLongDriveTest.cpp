@@ -35,20 +35,22 @@ struct Phase {
 
 struct Script {
     const char* name;
-    int start;     // index of the level's start position
-    float heading; // radians, counter-clockwise from east
+    int start;      // index of the level's start position
+    float heading;  // radians, counter-clockwise from east
     std::vector<Phase> cycle;
 };
 
 // A quarter turn at full lock takes about a second of wall clock for every type.
 const Script kScripts[] = {
-    {"straight runs", 0, 0.0f,
-     {{3500, true, false, Ahead}, {600, false, true, Ahead}, {1100, true, false, Left}}},
-    {"slalom", 1, 3.1415927f,
-     {{900, true, false, Left}, {900, true, false, Right}}},
-    {"full-lock circles", 2, -1.5707964f,
+    {"straight runs", 0, 0.0f, {{3500, true, false, Ahead}, {600, false, true, Ahead}, {1100, true, false, Left}}},
+    {"slalom", 1, 3.1415927f, {{900, true, false, Left}, {900, true, false, Right}}},
+    {"full-lock circles",
+     2,
+     -1.5707964f,
      {{2500, true, false, Ahead}, {5000, true, false, Left}, {2500, true, false, Ahead}, {5000, true, false, Right}}},
-    {"straight, brake, turn back", 3, 1.5707964f,
+    {"straight, brake, turn back",
+     3,
+     1.5707964f,
      {{4500, true, false, Ahead}, {800, false, true, Ahead}, {2400, true, false, Right}, {1500, true, false, Left}}},
 };
 
@@ -66,7 +68,7 @@ std::string shortName(const std::string& file) {
     return file.substr(from, file.rfind('.') - from);
 }
 
-using Case = std::tuple<const char*, const char*, int>;   // map, rover, script
+using Case = std::tuple<const char*, const char*, int>;  // map, rover, script
 
 class RoverLongDriveTest : public ::testing::TestWithParam<Case> {
 protected:
@@ -81,7 +83,7 @@ TEST_P(RoverLongDriveTest, AMinuteOfDrivingEndsUpright) {
     const Vec3 start = match->game->getTerrain()->getStartPositions()[script().start];
     setDownFacing(*match, start.x, start.y, script().heading);
     Ride ride;
-    drive(*match, 1000, ride);   // settle
+    drive(*match, 1000, ride);  // settle
     Rover& rover = match->rover(0);
     for (int32_t driven = 0; driven < kRunMs;) {
         for (const Phase& phase : script().cycle) {

@@ -30,6 +30,14 @@ dGeomID geomOf(dSpaceID space) { return reinterpret_cast<dGeomID>(space); }
 // Lets the rovers of a fresh match settle on the flat ground.
 void settle(Match& match) { match.step(150); }
 
+// A match of two test rovers with the detail file's dust switches set so.
+MatchOptions withDust(int wheelDust, int explosionDust) {
+    MatchOptions options;
+    options.wheelDust = wheelDust;
+    options.explosionDust = explosionDust;
+    return options;
+}
+
 void expectVector(const dReal* got, const std::vector<double>& want, const std::string& what, double tolerance = 1e-6) {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << what << " [" << i << "]";
 }
@@ -40,10 +48,16 @@ TEST_F(RoverMatchTest, ConstructionSetsWorldMassesJointsAndSurface) {
     MatchOptions options;
     options.players = 1;
     roverfiles::Keys keys = roverfiles::testRoverKeys();
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"frontwheelx", "f:0.45"}, {"frontwheely", "f:0.55"}, {"frontwheelz", "f:0.4"},
-             {"rearwheelx", "f:0.35"}, {"rearwheely", "f:0.6"}, {"rearwheelz", "f:0.3"},
-             {"slip1", "f:0.04"}, {"slip2", "f:0.05"}, {"soft_erp", "f:0.6"}, {"soft_cfm", "f:0.005"}})
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"frontwheelx", "f:0.45"},
+                                                                                     {"frontwheely", "f:0.55"},
+                                                                                     {"frontwheelz", "f:0.4"},
+                                                                                     {"rearwheelx", "f:0.35"},
+                                                                                     {"rearwheely", "f:0.6"},
+                                                                                     {"rearwheelz", "f:0.3"},
+                                                                                     {"slip1", "f:0.04"},
+                                                                                     {"slip2", "f:0.05"},
+                                                                                     {"soft_erp", "f:0.6"},
+                                                                                     {"soft_cfm", "f:0.005"}})
         keys = roverfiles::with(keys, key, value);
     options.roverKeys = {keys};
     Match match(options);
@@ -59,8 +73,8 @@ TEST_F(RoverMatchTest, ConstructionSetsWorldMassesJointsAndSurface) {
     dBodyGetMass(rover.getChassisBody(), &mass);
     EXPECT_NEAR(mass.mass, 2, 1e-6);
     const double L = 1.6, W = 1, H = 0.5;
-    expectVector(mass.I, {2 * (W * W + H * H) / 12, 0, 0, 0, 0, 2 * (L * L + H * H) / 12, 0, 0, 0, 0,
-                          2 * (L * L + W * W) / 12},
+    expectVector(mass.I,
+                 {2 * (W * W + H * H) / 12, 0, 0, 0, 0, 2 * (L * L + H * H) / 12, 0, 0, 0, 0, 2 * (L * L + W * W) / 12},
                  "chassis inertia of a 1.6 x 1 x 0.5 box");
     for (int k = 1; k <= 4; ++k) {
         dBodyGetMass(rover.getBody(k), &mass);
@@ -69,8 +83,10 @@ TEST_F(RoverMatchTest, ConstructionSetsWorldMassesJointsAndSurface) {
     }
 
     // Anchors where the placement keys put the wheels at build, relative to the chassis.
-    const double anchors[4][3] = {{0.45 * L, 0.55 * W, -0.4 * H}, {0.45 * L, -0.55 * W, -0.4 * H},
-                                  {-0.35 * L, 0.6 * W, -0.3 * H}, {-0.35 * L, -0.6 * W, -0.3 * H}};
+    const double anchors[4][3] = {{0.45 * L, 0.55 * W, -0.4 * H},
+                                  {0.45 * L, -0.55 * W, -0.4 * H},
+                                  {-0.35 * L, 0.6 * W, -0.3 * H},
+                                  {-0.35 * L, -0.6 * W, -0.3 * H}};
     const dReal* chassis = dBodyGetPosition(rover.getChassisBody());
     for (int i = 0; i < 4; ++i) {
         const std::string hinge = "hinge " + std::to_string(i);
@@ -139,8 +155,9 @@ TEST_F(RoverMatchTest, RoverWithoutModelTakesPartWithoutBody) {
     };
     const Case cases[] = {
         {"rovermodel", "s:data/missing.ms3d", "new model data/missing.ms3d\nError: Couldn't load the model data\n"},
-        {"rovermass", "f:0", "Rover \"data/rover_0.opt\": rovermass 0 is out of range (0.001 to 10000); "
-                             "the rover is left without a body\nnew model data/buggy.ms3d\n"},
+        {"rovermass", "f:0",
+         "Rover \"data/rover_0.opt\": rovermass 0 is out of range (0.001 to 10000); "
+         "the rover is left without a body\nnew model data/buggy.ms3d\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -212,8 +229,8 @@ TEST_F(RoverMatchTest, CrashSoundOnlyForRoverContactsOfTheFirstRover) {
         Rover& second = match.rover(1);
         second.positionBodies(first.getPosition().x + 1.2f, first.getPosition().y, first.getPosition().z);
         dSpaceCollide(match.game->getSpace(), nullptr, [](void*, dGeomID, dGeomID) {});  // bounds brought up to date
-        const dGeomID other = c.otherIsRover ? geomOf(second.getRoverSpace())
-                                             : geomOf(match.game->getTerrain()->getSpace());
+        const dGeomID other =
+            c.otherIsRover ? geomOf(second.getRoverSpace()) : geomOf(match.game->getTerrain()->getSpace());
         first.onCollide(other);
         EXPECT_EQ(soundsystem::isPlaying(first.getCrashSound().getChannel()), c.crash);
         EXPECT_EQ(first.getCrashSound().getChannel() != soundsystem::kNoChannel, c.crash);
@@ -246,9 +263,7 @@ TEST_F(RoverMatchTest, WheelDustFollowsTheSpeed) {
     const Case cases[] = {{1, 0.002f, 7, false}, {1, 0.005f, 40, true}, {1, 0.02f, 10, true}, {0, 0.02f, 7, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("wheeldust " + std::to_string(c.wheelDust) + " distance " + std::to_string(c.distance));
-        MatchOptions options;
-        options.wheelDust = c.wheelDust;
-        Match match(options);
+        Match match(withDust(c.wheelDust, 0));
         settle(match);
         Rover& rover = match.rover(0);
         const Vec3 p = rover.getPosition();
@@ -261,8 +276,8 @@ TEST_F(RoverMatchTest, WheelDustFollowsTheSpeed) {
         const int countBefore = match.particles().getCount();
         rover.onCollide(geomOf(match.game->getTerrain()->getSpace()));
         EXPECT_EQ(match.particles().getInterval(), c.interval);
-        const bool emitted = match.particles().getSkipCounter() != counterBefore ||
-                             match.particles().getCount() != countBefore;
+        const bool emitted =
+            match.particles().getSkipCounter() != counterBefore || match.particles().getCount() != countBefore;
         EXPECT_EQ(emitted, c.emits);
     }
 }
@@ -270,9 +285,7 @@ TEST_F(RoverMatchTest, WheelDustFollowsTheSpeed) {
 TEST_F(RoverMatchTest, DrivingRaisesDustOnlyWithWheelDustOn) {
     for (int wheelDust : {1, 0}) {
         SCOPED_TRACE(wheelDust);
-        MatchOptions options;
-        options.wheelDust = wheelDust;
-        Match match(options);
+        Match match(withDust(wheelDust, 0));
         settle(match);
         match.rover(0).accelerate(true);
         match.step(150);
@@ -287,9 +300,7 @@ TEST_F(RoverMatchTest, DrivingRaisesDustOnlyWithWheelDustOn) {
 TEST_F(RoverMatchTest, ExplodeKicksAndBurstsOnlyWithExplosionDust) {
     for (int explosionDust : {1, 0}) {
         SCOPED_TRACE(explosionDust);
-        MatchOptions options;
-        options.explosionDust = explosionDust;
-        Match match(options);
+        Match match(withDust(0, explosionDust));
         settle(match);
         Rover& rover = match.rover(0);
         rover.explode(500);
@@ -301,9 +312,7 @@ TEST_F(RoverMatchTest, ExplodeKicksAndBurstsOnlyWithExplosionDust) {
 
 // The burst draws r1, r2, r3 per emit in this order: rate from r1, vy from r2, vx from r3.
 TEST_F(RoverMatchTest, BurstDrawsItsRandomNumbersInOrder) {
-    MatchOptions options;
-    options.explosionDust = 1;
-    Match match(options);
+    Match match(withDust(0, 1));
     settle(match);
     Rover& rover = match.rover(0);
     ParticleSystem& particles = match.particles();

@@ -67,8 +67,8 @@ TEST_F(RoverNumbersTest, ANumberOutOfRangeEndsTheConstructionAtItsKey) {
         if (std::string(c.key) != "hingesuspension_cfm") keys = roverfiles::without(keys, "hingesuspension_cfm");
         std::string printed;
         auto rover = build(keys, printed);
-        EXPECT_EQ(printed, std::string("Rover \"data/rover_test.opt\": ") + c.printed +
-                               "; the rover is left without a body\n");
+        EXPECT_EQ(printed,
+                  std::string("Rover \"data/rover_test.opt\": ") + c.printed + "; the rover is left without a body\n");
         EXPECT_FALSE(rover->isComplete());
         rover->placeAt(1, 2, 3);
         rover->accelerate(true);
@@ -83,8 +83,8 @@ struct KeptCase {
 };
 
 const KeptCase kKept[] = {
-    {"speedlimit", "-20"}, {"steerangle", "5"},   {"steerspeed", "-3"},         {"speedstep", "0"},
-    {"slip1", "0"},        {"soft_erp", "0"},     {"frontwheelx", "-0.5"},      {"length", "0.01"},
+    {"speedlimit", "-20"},  {"steerangle", "5"},    {"steerspeed", "-3"},         {"speedstep", "0"},
+    {"slip1", "0"},         {"soft_erp", "0"},      {"frontwheelx", "-0.5"},      {"length", "0.01"},
     {"rovermass", "10000"}, {"wheelmass", "0.001"}, {"hingesuspension_erp", "1"}, {"soft_cfm", "1"},
 };
 

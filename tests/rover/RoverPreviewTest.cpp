@@ -55,6 +55,7 @@ TEST_F(RoverPreviewTest, DrivingTable) {
         float speed, force, steer;
         int jump;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing yet", [](Rover&) {}, 0, 0, 0, 0},
         {"accelerate", [](Rover& r) { r.accelerate(true); }, 20, 0.4f, 0, 0},
@@ -76,6 +77,7 @@ TEST_F(RoverPreviewTest, DrivingTable) {
         {"jump released keeps the request", [](Rover& r) { r.jump(true); r.jump(false); }, 0, 0, 0, 1},
         {"item key with nothing held", [](Rover& r) { r.useItem(true); r.useItem(false); }, 0, 0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto rover = build(testRoverKeys());
@@ -104,6 +106,7 @@ TEST_F(RoverPreviewTest, UpdateHandsMotorsAndStopsToTheFrontJoints) {
         std::function<void(Rover&)> keys;
         double vel2, fmax2, vel;
     };
+    // clang-format off
     const Case cases[] = {
         {"before any key the wheels roll freely", [](Rover&) {}, 0, 0, 0},
         {"accelerate and steer left", [](Rover& r) { r.accelerate(true); r.steerLeft(true); }, -20, 0.4, -0.5},
@@ -111,6 +114,7 @@ TEST_F(RoverPreviewTest, UpdateHandsMotorsAndStopsToTheFrontJoints) {
         {"brake", [](Rover& r) { r.brake(true); }, 0, 1.2, 0},
         {"released: held towards standstill", [](Rover& r) { r.accelerate(true); r.accelerate(false); }, 0, 0.01, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = build(testRoverKeys());
@@ -152,8 +156,8 @@ TEST_F(RoverPreviewTest, EnginePitchFollowsTheStepDistance) {
         float dx, dy;
         int32_t frequency;
     };
-    const Case cases[] = {{0, 0, 22000}, {0.01f, 0, 32000}, {-0.01f, 0, 32000}, {0.005f, 0, 27000},
-                          {0.003f, -0.004f, 29000}, {0.02f, 0.01f, 52000}};
+    const Case cases[] = {{0, 0, 22000},      {0.01f, 0, 32000},        {-0.01f, 0, 32000},
+                          {0.005f, 0, 27000}, {0.003f, -0.004f, 29000}, {0.02f, 0.01f, 52000}};
     Vec3 at{0, 0, 0};
     rover->positionBodies(at.x, at.y, at.z);
     rover->update();
@@ -311,7 +315,8 @@ TEST_F(RoverPreviewTest, DrawsTheModelsAtTheBodyPoses) {
         return covered;
     };
     auto normal = build(testRoverKeys());
-    auto large = build(roverfiles::with(roverfiles::with(testRoverKeys(), "modelscale", "f:2"), "wheelmodelscale", "f:2"));
+    auto large =
+        build(roverfiles::with(roverfiles::with(testRoverKeys(), "modelscale", "f:2"), "wheelmodelscale", "f:2"));
     const int a = countCovered(*normal);
     const int b = countCovered(*large);
     EXPECT_GT(a, 50);

@@ -109,8 +109,8 @@ void measureTurn(const char* roverFile, Figures& f) {
 
 TEST_P(RoverTuningTest, TopSpeedAccelerationAndBrakes) {
     const Figures f = measureOnFlat(GetParam());
-    std::printf("%s: top speed %.2f u/s, 90%% after %.2f s, brakes from top speed in %.2f s over %.2f u\n",
-                GetParam(), f.topSpeed, f.timeTo90, f.brakeTime, f.brakeDistance);
+    std::printf("%s: top speed %.2f u/s, 90%% after %.2f s, brakes from top speed in %.2f s over %.2f u\n", GetParam(),
+                f.topSpeed, f.timeTo90, f.brakeTime, f.brakeDistance);
     EXPECT_GT(f.topSpeed, 1.8f);
     EXPECT_LT(f.timeTo90, 4.0f);
     EXPECT_LT(f.brakeTime, 2.0f);
@@ -120,8 +120,8 @@ TEST_P(RoverTuningTest, TopSpeedAccelerationAndBrakes) {
 TEST_P(RoverTuningTest, TurnsLeftOnTheLeftKey) {
     Figures f;
     measureTurn(GetParam(), f);
-    std::printf("%s: full lock left at speed turns %.2f rad/s, turning circle %.2f u across, upright %d\n",
-                GetParam(), f.turnRate, 2 * f.turnRadius, f.uprightAfterTurn);
+    std::printf("%s: full lock left at speed turns %.2f rad/s, turning circle %.2f u across, upright %d\n", GetParam(),
+                f.turnRate, 2 * f.turnRadius, f.uprightAfterTurn);
     EXPECT_GT(f.turnRate, 0.3f);
     EXPECT_TRUE(f.uprightAfterTurn);
 }
@@ -134,7 +134,8 @@ std::string rampHeights(const roverfiles::DataFolder& folder, float degrees) {
     for (int row = 0; row <= tiles; ++row)
         for (int column = 0; column <= tiles; ++column) {
             const float z = std::max(column - 40, 0) * spacing * std::tan(degrees * static_cast<float>(M_PI) / 180);
-            text += "c[" + std::to_string(column) + " " + std::to_string(row) + " " + std::to_string(z) + "] n[0 0 1]\n";
+            text +=
+                "c[" + std::to_string(column) + " " + std::to_string(row) + " " + std::to_string(z) + "] n[0 0 1]\n";
         }
     folder.replace("ramp_height.txt", text);
     return "data/ramp_height.txt";
@@ -217,7 +218,7 @@ TEST_P(RoverHandlingTest, TheBorderHoldsARoverDrivingStraightAtIt) {
         const Vec3 start = match->game->getTerrain()->getStartPositions()[0];
         setDownFacing(*match, start.x, start.y, side * 1.5707964f);
         Ride ride;
-        drive(*match, 1000, ride);   // settle
+        drive(*match, 1000, ride);  // settle
         match->rover(0).accelerate(true);
         drive(*match, 10000, ride);
         report((std::string("straight ") + sides[side]).c_str(), ride);

@@ -14,7 +14,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"==4711==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010", LineKind::SanitizerReport, -1, ""},
+    {"==4711==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010", LineKind::SanitizerReport, -1,
+     ""},
     {"==4711==ERROR: LeakSanitizer: detected memory leaks", LineKind::SanitizerReport, -1, ""},
     {"AddressSanitizer:DEADLYSIGNAL", LineKind::SanitizerReport, -1, ""},
     {"src/rover/Rover.cpp:88:17: runtime error: signed integer overflow", LineKind::SanitizerReport, -1, ""},

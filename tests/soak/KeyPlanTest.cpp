@@ -43,15 +43,18 @@ TEST(KeyPlan, PressesAndReleasesPairUpAndOppositesNeverMeet) {
         for (int i = 0; i < 3000; ++i) {
             for (const KeyChange& c : plan.tick({false, false})) {
                 ASSERT_EQ(holds(held, c.key), !c.press) << "seed " << seed << " tick " << i << " " << c.key;
-                if (c.press) held.insert(c.key);
-                else held.erase(c.key);
+                if (c.press)
+                    held.insert(c.key);
+                else
+                    held.erase(c.key);
             }
             for (const PlayerKeys& k : kPlayers) {
                 ASSERT_FALSE(holds(held, k.forward) && holds(held, k.backward)) << "tick " << i;
                 ASSERT_FALSE(holds(held, k.left) && holds(held, k.right)) << "tick " << i;
             }
             for (int p = 0; p < 2; ++p)
-                ASSERT_EQ(plan.held(p).size(), static_cast<size_t>(std::count_if(held.begin(), held.end(), [&](const std::string& k) {
+                ASSERT_EQ(plan.held(p).size(),
+                          static_cast<size_t>(std::count_if(held.begin(), held.end(), [&](const std::string& k) {
                               return std::find(plan.held(p).begin(), plan.held(p).end(), k) != plan.held(p).end();
                           })));
         }

@@ -15,11 +15,11 @@ namespace heard {
 
 namespace {
 
-constexpr double windowSeconds = 0.01;
-constexpr float silence = 0.01f;        // window RMS below this is silent
-constexpr double shortestGap = 0.04;    // shorter silences belong to the stretch
-constexpr double shortestStretch = 0.05;  // a block mixed before a volume call lands
-constexpr double edge = 0.03;           // left out when measuring a stretch
+constexpr double kWindowSeconds = 0.01;
+constexpr float kSilence = 0.01f;          // window RMS below this is silent
+constexpr double kShortestGap = 0.04;      // shorter silences belong to the stretch
+constexpr double kShortestStretch = 0.05;  // a block mixed before a volume call lands
+constexpr double kEdge = 0.03;             // left out when measuring a stretch
 
 // Also overrides the null driver that the test runner asks for.
 struct OutputRouting {
@@ -106,19 +106,19 @@ double Recording::tone(double from, double to) const {
 
 std::vector<Stretch> Recording::stretches() const {
     std::vector<Stretch> found;
-    const size_t windows = static_cast<size_t>(seconds() / windowSeconds);
+    const size_t windows = static_cast<size_t>(seconds() / kWindowSeconds);
     double runStart = -1.0, lastLoud = -1.0;
     auto close = [&]() {
-        const double end = lastLoud + windowSeconds;
-        if (end - runStart < shortestStretch) return;
-        const bool wide = end - runStart > 4 * edge;
-        const double from = wide ? runStart + edge : runStart, to = wide ? end - edge : end;
+        const double end = lastLoud + kWindowSeconds;
+        if (end - runStart < kShortestStretch) return;
+        const bool wide = end - runStart > 4 * kEdge;
+        const double from = wide ? runStart + kEdge : runStart, to = wide ? end - kEdge : end;
         found.push_back(Stretch{runStart, end, level(from, to), tone(from, to)});
     };
     for (size_t w = 0; w < windows; ++w) {
-        const double at = static_cast<double>(w) * windowSeconds;
-        if (level(at, at + windowSeconds) < silence) continue;
-        if (runStart >= 0 && at - (lastLoud + windowSeconds) >= shortestGap) {
+        const double at = static_cast<double>(w) * kWindowSeconds;
+        if (level(at, at + kWindowSeconds) < kSilence) continue;
+        if (runStart >= 0 && at - (lastLoud + kWindowSeconds) >= kShortestGap) {
             close();
             runStart = -1.0;
         }
@@ -131,8 +131,7 @@ std::vector<Stretch> Recording::stretches() const {
 
 namespace {
 
-void writeFrames(const std::string& path, int format, int rate, int channels,
-                 const std::vector<float>& monoFrames) {
+void writeFrames(const std::string& path, int format, int rate, int channels, const std::vector<float>& monoFrames) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -147,8 +146,8 @@ void writeFrames(const std::string& path, int format, int rate, int channels,
 
 }  // namespace
 
-void writeTone(const std::string& path, int format, int rate, int channels, double hz,
-               double seconds, double amplitude) {
+void writeTone(const std::string& path, int format, int rate, int channels, double hz, double seconds,
+               double amplitude) {
     std::vector<float> frames(static_cast<size_t>(std::lround(seconds * rate)));
     for (size_t i = 0; i < frames.size(); ++i) {
         frames[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / rate));
@@ -158,16 +157,13 @@ void writeTone(const std::string& path, int format, int rate, int channels, doub
 
 void writeNoise(const std::string& path, int rate, double seconds, double amplitude) {
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> value(static_cast<float>(-amplitude),
-                                                static_cast<float>(amplitude));
+    std::uniform_real_distribution<float> value(static_cast<float>(-amplitude), static_cast<float>(amplitude));
     std::vector<float> frames(static_cast<size_t>(std::lround(seconds * rate)));
     for (float& v : frames) v = value(random);
     writeFrames(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, 1, frames);
 }
 
-void pause(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 Stopwatch::Stopwatch() : origin(std::chrono::steady_clock::now()) {}
 

@@ -47,8 +47,8 @@ private:
 };
 
 // Fixtures, written with libsndfile. A tone file of a whole number of periods loops cleanly.
-void writeTone(const std::string& path, int format, int rate, int channels, double hz,
-               double seconds, double amplitude = 0.5);
+void writeTone(const std::string& path, int format, int rate, int channels, double hz, double seconds,
+               double amplitude = 0.5);
 void writeNoise(const std::string& path, int rate, double seconds, double amplitude);
 
 void pause(int milliseconds);
@@ -65,6 +65,6 @@ private:
 };
 
 // How far a length heard may stray from the time measured between the calls.
-constexpr double lengthTolerance = 0.15;
+constexpr double kLengthTolerance = 0.15;
 
 }  // namespace heard

@@ -15,17 +15,17 @@ namespace {
 
 namespace ss = soundsystem;
 
-constexpr int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-constexpr int channelCount = 64;
+constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kChannelCount = 64;
 
 class SoundSystem : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(ss::start(44000, channelCount)); }
+    void SetUp() override { ASSERT_TRUE(ss::start(44000, kChannelCount)); }
     void TearDown() override { ss::shutdown(); }
 
     std::string tone(const char* name, double seconds) {
         const std::string path = dir.file(name);
-        heard::writeTone(path, wav16, 22050, 1, 441.0, seconds);
+        heard::writeTone(path, kWav16, 22050, 1, 441.0, seconds);
         return path;
     }
 
@@ -77,11 +77,11 @@ TEST_F(SoundSystem, BusyChannelsMakeWayForNewSoundsButNotForLoops) {
     const ss::SampleHandle sample = ss::loadSample(tone("long.wav", 2.0).c_str());
     std::vector<ss::ChannelHandle> playing;
     std::set<int> slots;
-    for (int i = 0; i < channelCount; ++i) {
+    for (int i = 0; i < kChannelCount; ++i) {
         playing.push_back(ss::play(sample));
         slots.insert(ss::slotOf(playing.back()));
     }
-    EXPECT_EQ(slots.size(), static_cast<size_t>(channelCount));
+    EXPECT_EQ(slots.size(), static_cast<size_t>(kChannelCount));
     EXPECT_EQ(*slots.begin(), 0);
 
     ss::loopForward(playing[0]);  // the oldest loops, so the second oldest makes way
@@ -110,7 +110,7 @@ TEST_F(SoundSystem, SamplesAreCachedByFileNameUntilClose) {
     EXPECT_EQ(ss::play(first), ss::kNoChannel);
     ss::shutdown();  // twice is harmless
 
-    ASSERT_TRUE(ss::start(44000, channelCount));
+    ASSERT_TRUE(ss::start(44000, kChannelCount));
     EXPECT_EQ(ss::play(first), ss::kNoChannel) << "a sample of the closed system";
     expectDead(channel, "a channel of the closed system");
     const ss::SampleHandle again = ss::loadSample(file.c_str());
@@ -121,7 +121,7 @@ TEST_F(SoundSystem, SamplesAreCachedByFileNameUntilClose) {
 TEST_F(SoundSystem, StartWhileRunningKeepsEverything) {
     const ss::SampleHandle sample = ss::loadSample(tone("long.wav", 2.0).c_str());
     const ss::ChannelHandle channel = ss::play(sample);
-    EXPECT_TRUE(ss::start(44000, channelCount));
+    EXPECT_TRUE(ss::start(44000, kChannelCount));
     EXPECT_TRUE(ss::isPlaying(channel));
     EXPECT_EQ(ss::loadSample(dir.file("long.wav").c_str()), sample);
 }
@@ -129,7 +129,7 @@ TEST_F(SoundSystem, StartWhileRunningKeepsEverything) {
 TEST(SoundSystemStopped, FilesAreOnlyCheckedAndNothingPlays) {
     testsupport::TempDir dir;
     const std::string good = dir.file("good.wav");
-    heard::writeTone(good, wav16, 22050, 1, 441.0, 0.2);
+    heard::writeTone(good, kWav16, 22050, 1, 441.0, 0.2);
     ASSERT_FALSE(ss::isRunning());
     EXPECT_EQ(ss::loadSample(good.c_str()), ss::kMutedSample);
     EXPECT_EQ(ss::loadSample(dir.file("missing.wav").c_str()), ss::kNoSample);
@@ -158,10 +158,9 @@ struct FileCase {
 
 TEST_F(SoundSystem, BadFilesAreRefusedWithoutHarm) {
     const std::string wav = bytesOf(tone("good.wav", 0.2));
-    heard::writeTone(dir.file("three.wav"), wav16, 22050, 3, 441.0, 0.2);
-    heard::writeTone(dir.file("nothing.wav"), wav16, 22050, 1, 441.0, 0.0);
-    heard::writeTone(dir.file("good.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1,
-                     441.0, 1.0);
+    heard::writeTone(dir.file("three.wav"), kWav16, 22050, 3, 441.0, 0.2);
+    heard::writeTone(dir.file("nothing.wav"), kWav16, 22050, 1, 441.0, 0.0);
+    heard::writeTone(dir.file("good.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1, 441.0, 1.0);
     const std::string mp3 = bytesOf(dir.file("good.mp3"));
     std::string noisyData = wav;
     for (size_t i = 44; i < noisyData.size(); ++i) noisyData[i] = static_cast<char>(i * 7919);

@@ -17,12 +17,12 @@
 
 namespace {
 
-using heard::lengthTolerance;
+using heard::kLengthTolerance;
 using heard::pause;
 using heard::Recording;
 using heard::Stretch;
 
-constexpr int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
 class SoundHeard : public testing::Test {
 protected:
@@ -40,19 +40,38 @@ protected:
     // Tone files of a whole number of periods, so that they loop cleanly.
     std::string tone(const char* name, double hz = 441.0, double seconds = 1.0, int rate = 22050) {
         const std::string path = dir.file(name);
-        heard::writeTone(path, wav16, rate, 1, hz, seconds);
+        heard::writeTone(path, kWav16, rate, 1, hz, seconds);
         return path;
+    }
+
+    // One sound started by `start` (Sound::play or Sound::playLooped), stopped after `ms` and
+    // heard on for `afterMs` (with `stopAgain`, stopped once more at the end); `played` is the
+    // time from the start to the stop, by the watch.
+    std::vector<Stretch> startAndStop(const std::string& file, void (Sound::*start)(), int ms, double& played,
+                                      int afterMs = 200, bool stopAgain = false) {
+        return hear([&] {
+                   Sound sound;
+                   sound.load(file.c_str());
+                   const double begin = watch.seconds();
+                   (sound.*start)();
+                   pause(ms);
+                   sound.stop();
+                   played = watch.seconds() - begin;
+                   pause(afterMs);
+                   if (stopAgain) sound.stop();
+               })
+            .stretches();
     }
 
     // The level of the 441 Hz tone file played once at full volume.
     double fullLevel() {
         const std::string file = tone("reference.wav", 441.0, 0.3);
         const std::vector<Stretch> heard = hear([&] {
-            Sound reference;
-            reference.load(file.c_str());
-            reference.play();
-            pause(300);
-        }).stretches();
+                                               Sound reference;
+                                               reference.load(file.c_str());
+                                               reference.play();
+                                               pause(300);
+                                           }).stretches();
         return heard.size() == 1 ? heard[0].level : 0.0;
     }
 
@@ -64,8 +83,7 @@ std::string describe(const std::vector<Stretch>& stretches) {
     std::string text;
     char line[128];
     for (const Stretch& s : stretches) {
-        std::snprintf(line, sizeof line, "[%.3f s .. %.3f s, level %.4f, %.1f Hz] ", s.start,
-                      s.end, s.level, s.tone);
+        std::snprintf(line, sizeof line, "[%.3f s .. %.3f s, level %.4f, %.1f Hz] ", s.start, s.end, s.level, s.tone);
         text += line;
     }
     return text;
@@ -93,8 +111,8 @@ struct FormatCase {
 
 TEST_F(SoundHeard, EveryFormatIsHeardAtItsOwnRate) {
     const FormatCase cases[] = {
-        {"16-bit mono WAV", "mono.wav", wav16, 22050, 1, 441.0},
-        {"16-bit stereo WAV", "stereo.wav", wav16, 44100, 2, 882.0},
+        {"16-bit mono WAV", "mono.wav", kWav16, 22050, 1, 441.0},
+        {"16-bit stereo WAV", "stereo.wav", kWav16, 44100, 2, 882.0},
         {"8-bit WAV", "eight.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 22050, 1, 661.5},
         {"float WAV", "float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 11025, 1, 330.75},
         {"MP3", "music.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1, 551.25},
@@ -124,18 +142,9 @@ TEST_F(SoundHeard, EveryFormatIsHeardAtItsOwnRate) {
 TEST_F(SoundHeard, LoopKeepsSoundingUntilStop) {
     const std::string file = tone("short.wav", 441.0, 0.1);
     double looped = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound loop;
-        loop.load(file.c_str());
-        const double start = watch.seconds();
-        loop.playLooped();
-        pause(500);
-        loop.stop();
-        looped = watch.seconds() - start;
-        pause(200);
-    }).stretches();
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::playLooped, 500, looped);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), looped, lengthTolerance) << "a 0.1 s sample looped";
+    EXPECT_NEAR(heard[0].length(), looped, kLengthTolerance) << "a 0.1 s sample looped";
     EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01);
 }
 
@@ -153,11 +162,11 @@ struct StreamCase {
 
 TEST_F(SoundHeard, StreamedFileSoundsWholeLoopsAndStops) {
     const StreamCase cases[] = {
-        {"WAV played out", "out.wav", wav16, 3.0, false, 0},
+        {"WAV played out", "out.wav", kWav16, 3.0, false, 0},
         {"MP3 played out", "out.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2.5, false, 0},
-        {"WAV looped round three times", "loop.wav", wav16, 0.8, true, 2600},
+        {"WAV looped round three times", "loop.wav", kWav16, 0.8, true, 2600},
         {"MP3 looped", "loop.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.8, true, 1800},
-        {"WAV stopped early", "stop.wav", wav16, 3.0, false, 400},
+        {"WAV stopped early", "stop.wav", kWav16, 3.0, false, 400},
     };
     struct StreamShortFiles {
         StreamShortFiles() { soundsystem::streamFilesLongerThan(0.5); }
@@ -168,26 +177,26 @@ TEST_F(SoundHeard, StreamedFileSoundsWholeLoopsAndStops) {
         double played = c.fileSeconds;
         bool soundingAtEnd = true;
         const std::vector<Stretch> heard = hear([&] {
-            Sound sound;
-            sound.load(dir.file(c.name).c_str());
-            const double start = watch.seconds();
-            if (c.looped)
-                sound.playLooped();
-            else
-                sound.play();
-            if (c.stopAfterMs > 0) {
-                pause(c.stopAfterMs);
-                soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
-                sound.stop();
-                played = watch.seconds() - start;
-            } else {
-                pause(static_cast<int>(c.fileSeconds * 1000) + 400);
-                soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
-            }
-            pause(200);
-        }).stretches();
+                                               Sound sound;
+                                               sound.load(dir.file(c.name).c_str());
+                                               const double start = watch.seconds();
+                                               if (c.looped)
+                                                   sound.playLooped();
+                                               else
+                                                   sound.play();
+                                               if (c.stopAfterMs > 0) {
+                                                   pause(c.stopAfterMs);
+                                                   soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
+                                                   sound.stop();
+                                                   played = watch.seconds() - start;
+                                               } else {
+                                                   pause(static_cast<int>(c.fileSeconds * 1000) + 400);
+                                                   soundingAtEnd = soundsystem::isPlaying(sound.getChannel());
+                                               }
+                                               pause(200);
+                                           }).stretches();
         ASSERT_EQ(heard.size(), 1u) << c.what << ": " << describe(heard);
-        EXPECT_NEAR(heard[0].length(), played, lengthTolerance + 0.1) << c.what;  // MP3 adds padding
+        EXPECT_NEAR(heard[0].length(), played, kLengthTolerance + 0.1) << c.what;  // MP3 adds padding
         EXPECT_NEAR(heard[0].tone, 441.0, 441.0 * 0.01) << c.what;
         EXPECT_EQ(soundingAtEnd, c.stopAfterMs > 0) << c.what << ": sounding until stopped, over once played out";
     }
@@ -200,7 +209,7 @@ TEST_F(SoundHeard, FileMarkedAsLoopRepeatsOnPlainPlay) {
         SF_INFO info{};
         info.samplerate = 22050;
         info.channels = 1;
-        info.format = wav16;
+        info.format = kWav16;
         SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
         ASSERT_NE(f, nullptr);
         std::vector<short> frames(2205);  // 0.1 s of 441 Hz: a whole number of periods
@@ -219,36 +228,18 @@ TEST_F(SoundHeard, FileMarkedAsLoopRepeatsOnPlainPlay) {
         sf_close(f);
     }
     double played = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound music;
-        music.load(file.c_str());
-        const double start = watch.seconds();
-        music.play();
-        pause(500);
-        music.stop();
-        played = watch.seconds() - start;
-        pause(200);
-    }).stretches();
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::play, 500, played);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 0.1 s sample marked as a loop";
+    EXPECT_NEAR(heard[0].length(), played, kLengthTolerance) << "a 0.1 s sample marked as a loop";
 }
 
 TEST_F(SoundHeard, StopSilencesALongSound) {
     const std::string file = tone("long.wav", 441.0, 2.0);
     double played = 0.0;
-    const std::vector<Stretch> heard = hear([&] {
-        Sound sound;
-        sound.load(file.c_str());
-        const double start = watch.seconds();
-        sound.play();
-        pause(250);
-        sound.stop();
-        played = watch.seconds() - start;
-        pause(400);
-        sound.stop();  // again: nothing left to stop
-    }).stretches();
+    // Stopped again at the end, when nothing is left to stop.
+    const std::vector<Stretch> heard = startAndStop(file, &Sound::play, 250, played, 400, true);
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "a 2 s sample stopped early";
+    EXPECT_NEAR(heard[0].length(), played, kLengthTolerance) << "a 2 s sample stopped early";
 }
 
 struct VolumeCase {
@@ -265,12 +256,12 @@ TEST_F(SoundHeard, VolumeScalesTheLevel) {
     const std::string file = tone("tone.wav");
     for (const VolumeCase& c : cases) {
         const std::vector<Stretch> heard = hear([&] {
-            Sound sound;
-            sound.load(file.c_str());
-            sound.play();
-            sound.setVolume(c.volume);
-            pause(300);
-        }).stretches();
+                                               Sound sound;
+                                               sound.load(file.c_str());
+                                               sound.play();
+                                               sound.setVolume(c.volume);
+                                               pause(300);
+                                           }).stretches();
         if (c.gain == 0.0) {
             EXPECT_TRUE(heard.empty()) << "volume " << c.volume << ": " << describe(heard);
             continue;
@@ -301,12 +292,12 @@ TEST_F(SoundHeard, FrequencyIsRelativeToTheSampleRate) {
     const std::string at44100 = tone("44100.wav", 441.0, 1.0, 44100);
     for (const FrequencyCase& c : cases) {
         const std::vector<Stretch> heard = hear([&] {
-            Sound engine;
-            engine.load((c.sampleRate == 22050 ? at22050 : at44100).c_str());
-            engine.playLooped();
-            engine.setFrequency(c.frequency);
-            pause(300);
-        }).stretches();
+                                               Sound engine;
+                                               engine.load((c.sampleRate == 22050 ? at22050 : at44100).c_str());
+                                               engine.playLooped();
+                                               engine.setFrequency(c.frequency);
+                                               pause(300);
+                                           }).stretches();
         ASSERT_EQ(heard.size(), 1u) << c.what << ": " << describe(heard);
         EXPECT_NEAR(heard[0].tone, c.hz, c.hz * 0.0015) << c.what;
     }
@@ -315,23 +306,23 @@ TEST_F(SoundHeard, FrequencyIsRelativeToTheSampleRate) {
 TEST_F(SoundHeard, DisabledSoundStartsNothingAndKeepsItsChannel) {
     const std::string file = tone("short.wav", 441.0, 0.1);
     const std::vector<Stretch> heard = hear([&] {
-        Sound sound;
-        sound.load(file.c_str());
-        sound.play();
-        const int32_t channel = sound.getChannel();
-        pause(300);  // it has ended
-        sound.enabled = false;
-        sound.play();
-        sound.playLooped();
-        EXPECT_EQ(sound.getChannel(), channel);
+                                           Sound sound;
+                                           sound.load(file.c_str());
+                                           sound.play();
+                                           const int32_t channel = sound.getChannel();
+                                           pause(300);  // it has ended
+                                           sound.enabled = false;
+                                           sound.play();
+                                           sound.playLooped();
+                                           EXPECT_EQ(sound.getChannel(), channel);
 
-        Sound neverOn;
-        neverOn.load(file.c_str());
-        neverOn.enabled = false;
-        neverOn.playLooped();
-        EXPECT_EQ(neverOn.getChannel(), soundsystem::kNoChannel);
-        pause(300);
-    }).stretches();
+                                           Sound neverOn;
+                                           neverOn.load(file.c_str());
+                                           neverOn.enabled = false;
+                                           neverOn.playLooped();
+                                           EXPECT_EQ(neverOn.getChannel(), soundsystem::kNoChannel);
+                                           pause(300);
+                                       }).stretches();
     ASSERT_EQ(heard.size(), 1u) << "only the enabled play: " << describe(heard);
     EXPECT_NEAR(heard[0].length(), 0.1, 0.05);
 }
@@ -342,24 +333,24 @@ TEST_F(SoundHeard, DisabledSoundIgnoresStopButTakesVolumeAndFrequency) {
     const std::string file = tone("tone.wav");
     double played = 0.0;
     const std::vector<Stretch> heard = hear([&] {
-        Sound sound;
-        sound.load(file.c_str());
-        const double start = watch.seconds();
-        sound.playLooped();
-        sound.enabled = false;
-        sound.stop();
-        sound.setVolume(64);
-        sound.setFrequency(44100);
-        pause(400);
-        EXPECT_TRUE(soundsystem::isPlaying(sound.getChannel()));
-        sound.enabled = true;
-        sound.stop();
-        played = watch.seconds() - start;
-        EXPECT_FALSE(soundsystem::isPlaying(sound.getChannel()));
-        pause(200);
-    }).stretches();
+                                           Sound sound;
+                                           sound.load(file.c_str());
+                                           const double start = watch.seconds();
+                                           sound.playLooped();
+                                           sound.enabled = false;
+                                           sound.stop();
+                                           sound.setVolume(64);
+                                           sound.setFrequency(44100);
+                                           pause(400);
+                                           EXPECT_TRUE(soundsystem::isPlaying(sound.getChannel()));
+                                           sound.enabled = true;
+                                           sound.stop();
+                                           played = watch.seconds() - start;
+                                           EXPECT_FALSE(soundsystem::isPlaying(sound.getChannel()));
+                                           pause(200);
+                                       }).stretches();
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
-    EXPECT_NEAR(heard[0].length(), played, lengthTolerance) << "the disabled stop did nothing";
+    EXPECT_NEAR(heard[0].length(), played, kLengthTolerance) << "the disabled stop did nothing";
     EXPECT_NEAR(heard[0].level / full, 64.0 / 255, 0.05) << "volume set while disabled";
     EXPECT_NEAR(heard[0].tone, 882.0, 882.0 * 0.01) << "frequency set while disabled";
 }
@@ -424,9 +415,7 @@ TEST_F(SoundHeard, StaleHandleLeavesTheReusedChannelAlone) {
             pause(200);
             const double start = watch.seconds();
             after.play();
-            EXPECT_EQ(soundsystem::slotOf(after.getChannel()),
-                      soundsystem::slotOf(before.getChannel()))
-                << c.what;
+            EXPECT_EQ(soundsystem::slotOf(after.getChannel()), soundsystem::slotOf(before.getChannel())) << c.what;
             before.setVolume(0);
             before.setFrequency(88200);
             before.stop();
@@ -439,7 +428,7 @@ TEST_F(SoundHeard, StaleHandleLeavesTheReusedChannelAlone) {
         const Ending ending = endingOf(recording, heard.back(), 0.25);
         EXPECT_NEAR(ending.tone, 882.0, 882.0 * 0.01) << c.what << ": " << describe(heard);
         EXPECT_NEAR(ending.level / full, 1.0, 0.1) << c.what;
-        EXPECT_GT(heard.back().length(), highPlayed - lengthTolerance) << c.what;
+        EXPECT_GT(heard.back().length(), highPlayed - kLengthTolerance) << c.what;
     }
 }
 
@@ -467,10 +456,10 @@ TEST_F(SoundHeard, UnreadableFileIsReportedAndSilent) {
     };
     const Recording recording = hear([&] {
         for (const BadFileCase& c : cases) {
-            const std::string path = std::string(c.what) == "missing" ? dir.file(c.name)
-                                                                      : dir.write(c.name, c.bytes);
+            const std::string path = std::string(c.what) == "missing" ? dir.file(c.name) : dir.write(c.name, c.bytes);
             Sound sound;
-            EXPECT_EQ(testsupport::printedBy([&] { sound.load(path.c_str()); }), "[ERROR] could not open file\n") << c.what;
+            EXPECT_EQ(testsupport::printedBy([&] { sound.load(path.c_str()); }), "[ERROR] could not open file\n")
+                << c.what;
             EXPECT_TRUE(sound.enabled) << c.what;
             EXPECT_FALSE(sound.hasSample()) << c.what;
             sound.play();
@@ -511,7 +500,7 @@ TEST_F(SoundHeard, SecondInitKeepsTheSystemAndItsSoundsRunning) {
     const Stretch& first = heard.front();
     EXPECT_NEAR(recording.tone(first.start + 0.03, first.start + 0.25), 441.0, 441.0 * 0.01)
         << "the music from before is still in the file";
-    EXPECT_GT(first.length(), musicPlayed - lengthTolerance) << "it looped through initSound";
+    EXPECT_GT(first.length(), musicPlayed - kLengthTolerance) << "it looped through initSound";
     EXPECT_NEAR(endingOf(recording, heard.back(), 0.2).tone, 882.0, 882.0 * 0.01)
         << "a sample loaded before plays after";
 }
@@ -521,7 +510,7 @@ TEST_F(SoundHeard, SecondInitKeepsTheSystemAndItsSoundsRunning) {
 TEST(SoundWithoutDevice, FailedInitReportsOnceAndEveryCallIsHarmless) {
     testsupport::TempDir dir;
     const std::string good = dir.file("good.wav");
-    heard::writeTone(good, wav16, 22050, 1, 441.0, 0.5);
+    heard::writeTone(good, kWav16, 22050, 1, 441.0, 0.5);
     std::filesystem::remove(heard::outputFile());
     std::filesystem::create_directory(heard::outputFile());
 

@@ -29,8 +29,8 @@ void DataFolder::enter() { inside = std::make_unique<ScopedWorkingDir>(dir.path(
 
 std::string controlsFile(const std::string& forward, const std::string& left, const std::string& right,
                          const std::string& action) {
-    return "controls\nwritten by a test\nforward:[" + forward + "]\nbackward:[i:103]\nleft:[" + left +
-           "]\nright:[" + right + "]\nbrake:[i:107]\naction:[" + action + "]\njump:[i:106]\n";
+    return "controls\nwritten by a test\nforward:[" + forward + "]\nbackward:[i:103]\nleft:[" + left + "]\nright:[" +
+           right + "]\nbrake:[i:107]\naction:[" + action + "]\njump:[i:106]\n";
 }
 
 }  // namespace testsupport

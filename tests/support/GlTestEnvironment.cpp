@@ -66,7 +66,6 @@ private:
     CloseDisplay close = nullptr;
 };
 
-const testing::Environment* const registered =
-    testing::AddGlobalTestEnvironment(new GlTestEnvironment);
+const testing::Environment* const registered = testing::AddGlobalTestEnvironment(new GlTestEnvironment);
 
 }  // namespace

@@ -47,8 +47,8 @@ std::string levelText(const LevelSpec& level) {
     return text;
 }
 
-std::string writeLevel(const TempDir& dir, const std::string& levelName, LevelSpec level,
-                       const std::string& heightName, const HeightFunction& height) {
+std::string writeLevel(const TempDir& dir, const std::string& levelName, LevelSpec level, const std::string& heightName,
+                       const HeightFunction& height) {
     if (level.terrainfile.empty())
         level.terrainfile = dir.write(heightName, heightText(level.tilesX, level.tilesY, height));
     return dir.write(levelName, levelText(level));

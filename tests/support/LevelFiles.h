@@ -39,7 +39,7 @@ std::string levelText(const LevelSpec& level);
 
 // Writes the level as `levelName` in the folder, and the height file as `heightName` when
 // the level names none; returns the level's path.
-std::string writeLevel(const TempDir& dir, const std::string& levelName, LevelSpec level,
-                       const std::string& heightName, const HeightFunction& height = flatGround);
+std::string writeLevel(const TempDir& dir, const std::string& levelName, LevelSpec level, const std::string& heightName,
+                       const HeightFunction& height = flatGround);
 
 }  // namespace testsupport

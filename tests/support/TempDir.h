@@ -2,17 +2,17 @@
 // the object goes.
 #pragma once
 
+#include "app/NonCopyable.h"
+
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
-class TempDir {
+class TempDir : private NonCopyable {
 public:
     TempDir();
     ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return dir; }
     // Full path of name inside the folder (sub-folders are made as needed by write).

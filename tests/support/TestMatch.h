@@ -21,7 +21,6 @@ int32_t testClock();
 // its time from it, reset to the clock's current time. What set-up printed goes to `printed`
 // when given.
 std::unique_ptr<Game> setUpMatch(int players, const std::string& level, const char* const* rovers,
-                                 RenderSettings& settings, FrameClock* clock = nullptr,
-                                 std::string* printed = nullptr);
+                                 RenderSettings& settings, FrameClock* clock = nullptr, std::string* printed = nullptr);
 
 }  // namespace testsupport

@@ -58,7 +58,8 @@ TEST_F(TerrainTest, ATrailingLineBreakAddsNoVertex) {
 
 TEST_F(TerrainTest, HeightsFollowTheFieldNodeOrder) {
     // W = 4: row i, column j goes to element 4 j + (4 - i) % 4.
-    auto terrain = load(levelFor(dir, testsupport::heightText(3, 3, [](int c, int r) { return float(1 + c + 4 * r); })));
+    auto terrain =
+        load(levelFor(dir, testsupport::heightText(3, 3, [](int c, int r) { return float(1 + c + 4 * r); })));
     const auto& heights = terrain->getHeights();
     ASSERT_EQ(heights.size(), 16u);
     EXPECT_FLOAT_EQ(heights[8], (1 + 2) * 0.5f);      // row 0, column 2
@@ -117,7 +118,8 @@ TEST_F(TerrainTest, SlopeNormalsBlendWithTheRowAbove) {
 TEST_F(TerrainTest, Normalize) {
     struct Case {
         Vec3 in, out;
-    } cases[] = {{{0, 0, 0}, {1, 0, 0}}, {{3, 0, 4}, {0.6f, 0, 0.8f}}, {{0, 0, -2}, {0, 0, -1}}, {{0, 5, 0}, {0, 1, 0}}};
+    } cases[] = {
+        {{0, 0, 0}, {1, 0, 0}}, {{3, 0, 4}, {0.6f, 0, 0.8f}}, {{0, 0, -2}, {0, 0, -1}}, {{0, 5, 0}, {0, 1, 0}}};
     for (const Case& c : cases) {
         const Vec3 n = Terrain::normalize(c.in);
         EXPECT_FLOAT_EQ(n.x, c.out.x);
@@ -140,16 +142,20 @@ TEST_F(TerrainTest, BrokenHeightFilesLeaveTheMapWithoutGround) {
         {"missing", "", "cannot be opened"},
         {"no count", "a\nb\nvertices\nd\ne\n" + full.substr(full.find("c[")), "line 3 holds no vertex count"},
         {"short", full.substr(0, full.find("c[2 3 2]")), "holds 14 vertices, the 3 x 3 tiles of"},
-        {"no bracket", std::regex_replace(full, std::regex("c\\[3 2 2\\] n\\[0 0 1\\]"), "c 3 2 2 n 0 0 1"), "line 17 is not a vertex line"},
-        {"no normal", std::regex_replace(full, std::regex("c\\[0 1 2\\] n\\[0 0 1\\]"), "c[0 1 2]"), "line 10 is not a vertex line"},
-        {"not a number", std::regex_replace(full, std::regex("c\\[0 1 2\\]"), "c[0 one 2]"), "line 10 is not a vertex line"},
+        {"no bracket", std::regex_replace(full, std::regex("c\\[3 2 2\\] n\\[0 0 1\\]"), "c 3 2 2 n 0 0 1"),
+         "line 17 is not a vertex line"},
+        {"no normal", std::regex_replace(full, std::regex("c\\[0 1 2\\] n\\[0 0 1\\]"), "c[0 1 2]"),
+         "line 10 is not a vertex line"},
+        {"not a number", std::regex_replace(full, std::regex("c\\[0 1 2\\]"), "c[0 one 2]"),
+         "line 10 is not a vertex line"},
         {"wrong place", wrongPlace, "vertex 1 stands at column 2 row 0"},
         {"empty", "", nullptr},
     };
     ensurePhysicsInitialised();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = c.text.empty() && c.message ? dir.file("none.txt") : dir.write(std::string(c.name) + ".txt", c.text);
+        const std::string path =
+            c.text.empty() && c.message ? dir.file("none.txt") : dir.write(std::string(c.name) + ".txt", c.text);
         testsupport::LevelSpec layout;
         layout.terrainfile = path;
         std::string output;

@@ -43,11 +43,10 @@ struct MappingCase {
 
 // size 8, hightfactor 0.5: a column or row is 8 / W or 8 / R world units.
 const MappingCase kMappings[] = {
-    {3, 3, {0, 0, 2}, {-4, 4, 1}},       // north-west corner
-    {3, 3, {4, 4, 0}, {4, -4, 0}},       // (W, R): south-east corner of the field
-    {3, 3, {1, 2, 3}, {-2, 0, 1.5f}},
-    {3, 3, {2, 1, -1}, {0, 2, -0.5f}},
-    {3, 7, {0, 8, 0}, {-4, -4, 0}},      // rows divide by R, not W
+    {3, 3, {0, 0, 2}, {-4, 4, 1}},  // north-west corner
+    {3, 3, {4, 4, 0}, {4, -4, 0}},  // (W, R): south-east corner of the field
+    {3, 3, {1, 2, 3}, {-2, 0, 1.5f}}, {3, 3, {2, 1, -1}, {0, 2, -0.5f}},
+    {3, 7, {0, 8, 0}, {-4, -4, 0}},  // rows divide by R, not W
     {7, 3, {8, 0, 0}, {4, 4, 0}},
 };
 
@@ -62,7 +61,8 @@ TEST_F(TerrainTest, StartAndItemPointsAreConvertedToWorld) {
         ASSERT_EQ(terrain->getMaxPlayerCount(), 2);
         ASSERT_EQ(terrain->getItemSpawnCount(), 1);
         for (const Vec3& p : {terrain->getStartPositions()[1], terrain->getItemSpawnPoints()[0]}) {
-            SCOPED_TRACE(::testing::Message() << c.tilesX << "x" << c.tilesY << " grid " << c.grid.x << "," << c.grid.y);
+            SCOPED_TRACE(::testing::Message()
+                         << c.tilesX << "x" << c.tilesY << " grid " << c.grid.x << "," << c.grid.y);
             EXPECT_FLOAT_EQ(p.x, c.world.x);
             EXPECT_FLOAT_EQ(p.y, c.world.y);
             EXPECT_FLOAT_EQ(p.z, c.world.z);

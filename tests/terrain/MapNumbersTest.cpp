@@ -18,8 +18,8 @@ using Level = testsupport::LevelSpec;
 struct NumbersCase {
     const char* name;
     std::function<void(Level&)> change;
-    float height;               // every vertex's height in the height file
-    const char* printed;        // after `Level "<level>": ` or `Height file "<height file>": `
+    float height;         // every vertex's height in the height file
+    const char* printed;  // after `Level "<level>": ` or `Height file "<height file>": `
     bool inHeightFile;
 };
 
@@ -31,18 +31,29 @@ const NumbersCase kRefused[] = {
     {"size too large", [](Level& l) { l.size = 20000; }, 0, "size 20000 is out of range (1 to 10000)", false},
     {"size infinite", [](Level& l) { l.size = kInfinity; }, 0, "size inf is out of range", false},
     {"size not a number", [](Level& l) { l.size = std::nanf(""); }, 0, "size nan is out of range", false},
-    {"height factor infinite", [](Level& l) { l.hightfactor = kInfinity; }, 0, "hightfactor inf is not a number", false},
-    {"height infinite", [](Level&) {}, kInfinity, "vertex 0 has height inf, inf with hightfactor 0.5, beyond 10000", true},
-    {"height too high", [](Level&) {}, 30000, "vertex 0 has height 30000, 15000 with hightfactor 0.5, beyond 10000", true},
-    {"height factor times height",
-     [](Level& l) { l.hightfactor = 1e5f; }, 1, "vertex 0 has height 1, 100000 with hightfactor 100000", true},
+    {"height factor infinite", [](Level& l) { l.hightfactor = kInfinity; }, 0, "hightfactor inf is not a number",
+     false},
+    {"height infinite", [](Level&) {}, kInfinity, "vertex 0 has height inf, inf with hightfactor 0.5, beyond 10000",
+     true},
+    {"height too high", [](Level&) {}, 30000, "vertex 0 has height 30000, 15000 with hightfactor 0.5, beyond 10000",
+     true},
+    {"height factor times height", [](Level& l) { l.hightfactor = 1e5f; }, 1,
+     "vertex 0 has height 1, 100000 with hightfactor 100000", true},
     {"start far east",
-     [](Level& l) { l.starts = {{1, 1, 0}, {40, 1, 0}}; }, 0,
-     "start position 1 (p1x, p1y, p1z) lies at (76, 2, 0), beyond 12 across or 10000 up or down", false},
+     [](Level& l) {
+         l.starts = {{1, 1, 0}, {40, 1, 0}};
+     },
+     0, "start position 1 (p1x, p1y, p1z) lies at (76, 2, 0), beyond 12 across or 10000 up or down", false},
     {"item too high",
-     [](Level& l) { l.items = {{1, 1, 30000}}; }, 0, "item point 0 (i0x, i0y, i0z) lies at (-2, 2, 15000)", false},
-    {"start not a number", [](Level& l) { l.starts = {{std::nanf(""), 1, 0}}; }, 0,
-     "start position 0 (p0x, p0y, p0z) lies at (nan, 2, 0)", false},
+     [](Level& l) {
+         l.items = {{1, 1, 30000}};
+     },
+     0, "item point 0 (i0x, i0y, i0z) lies at (-2, 2, 15000)", false},
+    {"start not a number",
+     [](Level& l) {
+         l.starts = {{std::nanf(""), 1, 0}};
+     },
+     0, "start position 0 (p0x, p0y, p0z) lies at (nan, 2, 0)", false},
 };
 
 TEST_F(TerrainTest, NumbersThePhysicsCannotTakeAreSaidAndMakeTheMapUnusable) {
@@ -51,7 +62,8 @@ TEST_F(TerrainTest, NumbersThePhysicsCannotTakeAreSaidAndMakeTheMapUnusable) {
         SCOPED_TRACE(c.name);
         Level layout;
         c.change(layout);
-        const std::string level = testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [&](int, int) { return c.height; });
+        const std::string level =
+            testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [&](int, int) { return c.height; });
         std::string read;
         auto terrain = load(level, &read);
         EXPECT_EQ(read.find("cannot be used"), std::string::npos) << read;
@@ -88,7 +100,9 @@ TEST_F(TerrainTest, OddNumbersThePhysicsCanTakeLeaveTheMapUsable) {
         Level layout;
         c.change(layout);
         std::string output;
-        auto terrain = load(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [&](int, int) { return c.height; }), &output);
+        auto terrain =
+            load(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [&](int, int) { return c.height; }),
+                 &output);
         EXPECT_TRUE(terrain->isUsable());
         dSpaceID space = dHashSpaceCreate(nullptr);
         output += testsupport::printedBy([&] { terrain->createCollision(space); });

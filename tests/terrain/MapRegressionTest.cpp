@@ -7,17 +7,16 @@
 // as the fuzzer did.
 #include "game/Physics.h"
 #include "gfx/RenderSettings.h"
+#include "support/KeptInputs.h"
 #include "support/ScopedWorkingDir.h"
 #include "support/TempDir.h"
 #include "terrain/Terrain.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -93,19 +92,8 @@ TEST_P(MapRegressionTest, MapIsRefusedOrUsedAsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, MapRegressionTest, ::testing::ValuesIn(kRegressions),
-                         [](const ::testing::TestParamInfo<MapRegression>& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         testsupport::keptInputName<MapRegression>);
 
-TEST(MapRegressionFolder, EveryKeptMapHasARow) {
-    std::set<std::string> listed;
-    for (const MapRegression& r : kRegressions) listed.insert(r.file);
-    for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
-        EXPECT_EQ(listed.count(entry.path().filename().string()), 1u) << entry.path() << " has no row";
-    }
-}
+TEST(MapRegressionFolder, EveryKeptMapHasARow) { testsupport::expectEveryKeptFileHasARow(kFolder, kRegressions); }
 
 }  // namespace

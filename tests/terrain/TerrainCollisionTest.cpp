@@ -102,11 +102,11 @@ TEST_F(TerrainCollisionTest, DrawnHeightLookUpFollowsTheDrawnTriangles) {
     struct OffMap {
         float x, y, edgeX, edgeY;
     } off[] = {
-        {-size, 3, -size / 2, 3},                          // west
-        {size, 3, size / 2 - d, 3},                        // east: the last drawn column
-        {2, size, 2, size / 2},                            // north
-        {2, -size, 2, -size / 2 + d},                      // south: the last drawn row
-        {size, -size, size / 2 - d, -size / 2 + d},        // south-east corner
+        {-size, 3, -size / 2, 3},                    // west
+        {size, 3, size / 2 - d, 3},                  // east: the last drawn column
+        {2, size, 2, size / 2},                      // north
+        {2, -size, 2, -size / 2 + d},                // south: the last drawn row
+        {size, -size, size / 2 - d, -size / 2 + d},  // south-east corner
     };
     for (const OffMap& o : off)
         EXPECT_FLOAT_EQ(terrain->drawnHeightAt(o.x, o.y), terrain->drawnHeightAt(o.edgeX, o.edgeY))
@@ -119,15 +119,16 @@ TEST_F(TerrainCollisionTest, TheUndrawnEdgeStripsWrapToTheOppositeEdge) {
     testsupport::LevelSpec layout;
     layout.size = 8;
     layout.hightfactor = 1;
-    build(testsupport::writeLevel(dir, "level.opt", layout, "height.txt", [](int c, int r) { return float(c == 0) * 2 + float(r == 0) * 1; }));
+    build(testsupport::writeLevel(dir, "level.opt", layout, "height.txt",
+                                  [](int c, int r) { return float(c == 0) * 2 + float(r == 0) * 1; }));
     const float d = 2;
     struct Case {
         float x, y, height;
     } cases[] = {
-        {4 - 0.001f, 1, 2},      // east edge, beside row 1 (west column height 2)
-        {4 - 0.001f, 3.999f, 3}, // north-east corner: node (0, 0) = 2 + 1
-        {-1, -4 + 0.001f, 1},    // south edge below column 1 (north row height 1)
-        {4 - d / 2, 1, 1},       // middle of the east strip: halfway from 0 to 2
+        {4 - 0.001f, 1, 2},       // east edge, beside row 1 (west column height 2)
+        {4 - 0.001f, 3.999f, 3},  // north-east corner: node (0, 0) = 2 + 1
+        {-1, -4 + 0.001f, 1},     // south edge below column 1 (north row height 1)
+        {4 - d / 2, 1, 1},        // middle of the east strip: halfway from 0 to 2
     };
     for (const Case& c : cases) {
         const auto h = collisionHeight(*terrain, c.x, c.y);

@@ -54,7 +54,8 @@ TEST_F(TerrainDrawTest, DisplayListAndImmediateDrawingLookTheSame) {
         const auto withList = picture(*terrain);
         terrain->setUseDisplayList(0);
         const auto immediate = picture(*terrain);
-        const size_t drawn = size_t(std::count_if(withList.begin(), withList.end(), [](unsigned char c) { return c != 0; }));
+        const size_t drawn =
+            size_t(std::count_if(withList.begin(), withList.end(), [](unsigned char c) { return c != 0; }));
         EXPECT_GT(drawn, withList.size() / 4) << "the terrain should fill much of the view";
         size_t differing = 0;
         for (size_t i = 0; i < withList.size(); ++i) differing += withList[i] != immediate[i];
@@ -87,7 +88,8 @@ TEST_F(TerrainDrawTest, ThePreviewTouchesNoPlayerLight) {
         for (int i = 0; i < 4; ++i) (i % 2 ? glDisable : glEnable)(lights[i]);
         picture(*terrain);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(glIsEnabled(lights[i]) == GL_TRUE, i % 2 == 0) << "light " << i + 1 << (shaders ? " shaders on" : "");
+            EXPECT_EQ(glIsEnabled(lights[i]) == GL_TRUE, i % 2 == 0)
+                << "light " << i + 1 << (shaders ? " shaders on" : "");
         for (GLenum light : lights) glDisable(light);
     }
 }
@@ -134,12 +136,18 @@ TEST_F(TerrainDrawTest, BeyondTheEdgeAPlainLiesOneStepBelowTheLowestEdgeVertex) 
         const char* where;
         float x, y;
     } cases[] = {
-        {"west, at the edge", west - 0.05f, 3},  {"west, far", west - 40, -7},
-        {"east, at the edge", east + 0.05f, -2}, {"east, far", east + 45, 9},
-        {"north, at the edge", 1, north + 0.05f}, {"north, far", -4, north + 40},
-        {"south, at the edge", 6, south - 0.05f}, {"south, far", 0.3f, south - 45},
-        {"north-west corner", west - 20, north + 30}, {"south-east corner", east + 1, south - 1},
-        {"north-east corner", east + 0.05f, north + 0.05f}, {"south-west corner", west - 44, south - 44},
+        {"west, at the edge", west - 0.05f, 3},
+        {"west, far", west - 40, -7},
+        {"east, at the edge", east + 0.05f, -2},
+        {"east, far", east + 45, 9},
+        {"north, at the edge", 1, north + 0.05f},
+        {"north, far", -4, north + 40},
+        {"south, at the edge", 6, south - 0.05f},
+        {"south, far", 0.3f, south - 45},
+        {"north-west corner", west - 20, north + 30},
+        {"south-east corner", east + 1, south - 1},
+        {"north-east corner", east + 0.05f, north + 0.05f},
+        {"south-west corner", west - 44, south - 44},
     };
     for (const Case& c : cases) {
         const auto drawn = drawnHeight(triangles, c.x, c.y);

@@ -26,16 +26,18 @@ TEST_F(TerrainTest, TheHashSpaceReportsARoverSizedSpaceBeforeTheTerrain) {
     const float points[][2] = {{0, 0}, {-half + 1, half - 1}, {half - 1, -half + 1}, {half - 0.5f, 0}, {-10, 17}};
     for (bool roverFirst : {true, false}) {
         for (const auto& p : points) {
-            SCOPED_TRACE(::testing::Message() << (roverFirst ? "rover made first" : "terrain made first") << " at "
-                                              << p[0] << ", " << p[1]);
+            SCOPED_TRACE(::testing::Message()
+                         << (roverFirst ? "rover made first" : "terrain made first") << " at " << p[0] << ", " << p[1]);
             dSpaceID match = dHashSpaceCreate(nullptr);
             dSpaceID rover = roverFirst ? roverSizedSpace(match, p[0], p[1], 0) : nullptr;
             auto terrain = load("data/level_crater.opt");
             terrain->createCollision(match);
             float ground = 0;
             ASSERT_TRUE(terrain->groundHeightAt(p[0], p[1], ground));
-            if (!rover) rover = roverSizedSpace(match, p[0], p[1], ground);
-            else dGeomSetPosition(dSpaceGetGeom(rover, 0), p[0], p[1], ground);
+            if (!rover)
+                rover = roverSizedSpace(match, p[0], p[1], ground);
+            else
+                dGeomSetPosition(dSpaceGetGeom(rover, 0), p[0], p[1], ground);
             Pairs pairs;
             dSpaceCollide(match, &pairs, record);
             ASSERT_EQ(pairs.size(), 1u);

@@ -82,13 +82,15 @@ void trace(const Game& game, double seconds) {
         const Vec3 p = rover.getPosition();
         const dReal* R = dBodyGetRotation(rover.getChassisBody());
         std::fprintf(stderr, "%7.1f p%d pts %d at (%6.1f %6.1f %5.1f) up %4.1f item %s", seconds, i, player.getPoints(),
-                     p.x, p.y, p.z, R[10], rover.hasItem() ? std::to_string(itemKindOf(*rover.getHeldItem())).c_str() : "-");
+                     p.x, p.y, p.z, R[10],
+                     rover.hasItem() ? std::to_string(itemKindOf(*rover.getHeldItem())).c_str() : "-");
         if (const ComputerDriver* c = game.computerOf(i)) {
             const Vec3& g = c->getGoal();
             const Vec3& w = c->getSteerPoint();
             const dReal* v = dBodyGetLinearVel(rover.getChassisBody());
-            std::fprintf(stderr, " %s goal (%5.1f %5.1f) via (%5.1f %5.1f) hd %5.2f v %.1f %s%s keys", aimName(c->getAim()), g.x, g.y,
-                         w.x, w.y, std::atan2(R[4], R[0]), std::hypot(v[0], v[1]), c->isReversing() ? "rev " : "", c->isBackingOut() ? "out " : "");
+            std::fprintf(stderr, " %s goal (%5.1f %5.1f) via (%5.1f %5.1f) hd %5.2f v %.1f %s%s keys",
+                         aimName(c->getAim()), g.x, g.y, w.x, w.y, std::atan2(R[4], R[0]), std::hypot(v[0], v[1]),
+                         c->isReversing() ? "rev " : "", c->isBackingOut() ? "out " : "");
             for (int k = 0; k < ComputerDriver::ControlCount; ++k)
                 std::fprintf(stderr, "%c", c->isHeld(static_cast<ComputerDriver::Control>(k)) ? "FBLRbAJ"[k] : '.');
         }
@@ -97,11 +99,13 @@ void trace(const Game& game, double seconds) {
             if (!item.getBody()) continue;
             const dReal* q = dBodyGetPosition(item.getBody());
             if (std::hypot(q[0] - p.x, q[1] - p.y) < 6)
-                std::fprintf(stderr, " [item %d%s at %.1f %.1f %.1f]", itemKindOf(item), item.isArmed() ? "*" : "", q[0], q[1], q[2]);
+                std::fprintf(stderr, " [item %d%s at %.1f %.1f %.1f]", itemKindOf(item), item.isArmed() ? "*" : "",
+                             q[0], q[1], q[2]);
         }
         if (std::getenv("AICONTACTS")) {
-            std::fprintf(stderr, " ts %.1f df %.2f steer %.2f w1 %.1f w2 %.1f a1 %.2f", rover.getTargetSpeed(), rover.getDriveForce(), rover.getTargetSteer(),
-                         dJointGetHinge2Angle2Rate(rover.getHinge(0)), dJointGetHinge2Angle2Rate(rover.getHinge(1)), dJointGetHinge2Angle1(rover.getHinge(0)));
+            std::fprintf(stderr, " ts %.1f df %.2f steer %.2f w1 %.1f w2 %.1f a1 %.2f", rover.getTargetSpeed(),
+                         rover.getDriveForce(), rover.getTargetSteer(), dJointGetHinge2Angle2Rate(rover.getHinge(0)),
+                         dJointGetHinge2Angle2Rate(rover.getHinge(1)), dJointGetHinge2Angle1(rover.getHinge(0)));
             for (int k = 0; k < 5; ++k) {
                 dBodyID b = rover.getBody(k);
                 const dReal* bp = dBodyGetPosition(b);
@@ -110,7 +114,10 @@ void trace(const Game& game, double seconds) {
                     dJointID jt = dBodyGetJoint(b, j);
                     if (dJointGetType(jt) != dJointTypeContact) continue;
                     dBodyID o = dJointGetBody(jt, 0) == b ? dJointGetBody(jt, 1) : dJointGetBody(jt, 0);
-                    if (!o) { std::fprintf(stderr, "g"); continue; }
+                    if (!o) {
+                        std::fprintf(stderr, "g");
+                        continue;
+                    }
                     const dReal* op = dBodyGetPosition(o);
                     std::fprintf(stderr, "[%.1f %.1f %.1f]", op[0], op[1], op[2]);
                 }
@@ -183,7 +190,8 @@ MatchResult playMatch(const MatchSetup& setup) {
     std::vector<std::unique_ptr<RandomHands>> hands;
     for (int i = 0; i < players; ++i) {
         if (setup.contenders[static_cast<size_t>(i)].kind == Contender::RandomKeys)
-            hands.push_back(std::make_unique<RandomHands>(*game->getPlayer(i), setup.seed * 7919 + static_cast<uint64_t>(i)));
+            hands.push_back(
+                std::make_unique<RandomHands>(*game->getPlayer(i), setup.seed * 7919 + static_cast<uint64_t>(i)));
     }
 
     const int32_t limit = kStartMs + static_cast<int32_t>(setup.limitSeconds * 1000);
@@ -240,23 +248,26 @@ MatchResult playMatch(const MatchSetup& setup) {
                     source = &a;
                 }
             }
-            result.hits.push_back({i, source ? source->user : -1, source ? source->kind : -1, lost,
-                                   (clockNow - kStartMs) / 1000.0});
+            result.hits.push_back(
+                {i, source ? source->user : -1, source ? source->kind : -1, lost, (clockNow - kStartMs) / 1000.0});
         }
         for (int i = 0; i < players && setup.traceSeconds > 0; ++i) {
             const int pts = game->getPlayer(i)->getPoints();
             if (pts == lastPoints[static_cast<size_t>(i)]) continue;
             const Vec3 p = game->getPlayer(i)->getRover()->getPosition();
-            std::fprintf(stderr, "HIT %.1f p%d %d -> %d at %.1f %.1f;", (clockNow - kStartMs) / 1000.0, i, lastPoints[static_cast<size_t>(i)], pts, p.x, p.y);
+            std::fprintf(stderr, "HIT %.1f p%d %d -> %d at %.1f %.1f;", (clockNow - kStartMs) / 1000.0, i,
+                         lastPoints[static_cast<size_t>(i)], pts, p.x, p.y);
             for (int k = 0; k < game->getItemCount(); ++k) {
                 const Item& item = *game->getItem(k);
                 if (!item.isArmed() || !item.getBody()) continue;
                 const dReal* q = dBodyGetPosition(item.getBody());
-                if (std::hypot(q[0] - p.x, q[1] - p.y) < 4) std::fprintf(stderr, " armed %d at %.1f %.1f", itemKindOf(item), q[0], q[1]);
+                if (std::hypot(q[0] - p.x, q[1] - p.y) < 4)
+                    std::fprintf(stderr, " armed %d at %.1f %.1f", itemKindOf(item), q[0], q[1]);
             }
             for (int j = 0; j < players; ++j) {
                 const Rover& r = *game->getPlayer(j)->getRover();
-                std::fprintf(stderr, " | p%d holds %s", j, r.getHeldItem() ? std::to_string(itemKindOf(*r.getHeldItem())).c_str() : "-");
+                std::fprintf(stderr, " | p%d holds %s", j,
+                             r.getHeldItem() ? std::to_string(itemKindOf(*r.getHeldItem())).c_str() : "-");
             }
             std::fprintf(stderr, "\n");
         }

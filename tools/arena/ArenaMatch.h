@@ -29,27 +29,27 @@ std::string contenderName(const Contender& contender);
 
 struct MatchSetup {
     std::string map;
-    std::vector<std::string> rovers;       // one per player
-    std::vector<Contender> contenders;     // one per player
+    std::vector<std::string> rovers;    // one per player
+    std::vector<Contender> contenders;  // one per player
     uint64_t seed = 1;
-    double limitSeconds = 600;             // of the wall clock the match would take
-    double traceSeconds = 0;               // > 0: a line per player this often, on stderr
+    double limitSeconds = 600;  // of the wall clock the match would take
+    double traceSeconds = 0;    // > 0: a line per player this often, on stderr
 };
 
 struct MatchResult {
-    bool over = false;       // ended by the match's own rules within the limit
-    int winner = -1;         // player index, -1 for none
-    bool draw = false;       // nobody left
-    double seconds = 0;      // wall clock at the game's pace, from the start to the last drop
-    std::vector<int> points; // every player's points at the end
-    int putBacks = 0;        // rovers the match put back at their start
+    bool over = false;        // ended by the match's own rules within the limit
+    int winner = -1;          // player index, -1 for none
+    bool draw = false;        // nobody left
+    double seconds = 0;       // wall clock at the game's pace, from the start to the last drop
+    std::vector<int> points;  // every player's points at the end
+    int putBacks = 0;         // rovers the match put back at their start
     // Every point lost: by whose item (-1 when it cannot be told) and of which kind.
     struct Hit {
         int victim, user, kind, damage;
         double seconds;
     };
     std::vector<Hit> hits;
-    std::string console;     // what the match printed
+    std::string console;  // what the match printed
 };
 
 // Plays it; the console goes into the result, not to the terminal.

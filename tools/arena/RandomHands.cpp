@@ -28,11 +28,16 @@ void RandomHands::step() {
         const float drive = random.unit();
         const float steer = random.unit();
         for (int k : {C::Forward, C::Backward, C::Brake, C::Left, C::Right}) set(k, false);
-        if (drive < 0.65f) set(C::Forward, true);
-        else if (drive < 0.8f) set(C::Backward, true);
-        else if (drive < 0.85f) set(C::Brake, true);
-        if (steer < 0.3f) set(C::Left, true);
-        else if (steer < 0.6f) set(C::Right, true);
+        if (drive < 0.65f)
+            set(C::Forward, true);
+        else if (drive < 0.8f)
+            set(C::Backward, true);
+        else if (drive < 0.85f)
+            set(C::Brake, true);
+        if (steer < 0.3f)
+            set(C::Left, true);
+        else if (steer < 0.6f)
+            set(C::Right, true);
     }
     if (random.chance(kItemChance)) set(C::Action, true);
     if (random.chance(kJumpChance)) set(C::Jump, true);

@@ -15,6 +15,7 @@
 #include "ArenaMatch.h"
 
 #include "app/DataLocation.h"
+#include "common/CommandLine.h"
 #include "config/OptionFile.h"
 
 #include <algorithm>
@@ -43,25 +44,27 @@ std::vector<std::string> listed(const char* file) {
     return values;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: rover-rumble-arena [--matches n] [--seed s] [--map level.opt]... [--limit seconds] "
-                         "[--verbose] A B [C D]\n  players: easy normal hard idle random\n");
-    return 2;
-}
+const char kUsage[] =
+    "usage: rover-rumble-arena [--matches n] [--seed s] [--map level.opt]... [--limit seconds] "
+    "[--verbose] A B [C D]\n  players: easy normal hard idle random\n";
 
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--matches" && hasValue) options.matches = std::atoi(argv[++i]);
-        else if (arg == "--seed" && hasValue) options.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (arg == "--map" && hasValue) options.maps.emplace_back(argv[++i]);
-        else if (arg == "--limit" && hasValue) options.limit = std::atof(argv[++i]);
-        else if (arg == "--verbose") options.verbose = true;
-        else if (arg == "--trace" && hasValue) options.trace = std::atof(argv[++i]);
+bool parse(devsupport::CommandLine& args, Options& options) {
+    while (args.next()) {
+        if (const char* matches = args.value("--matches"))
+            options.matches = std::atoi(matches);
+        else if (const char* seed = args.value("--seed"))
+            options.seed = std::strtoull(seed, nullptr, 10);
+        else if (const char* map = args.value("--map"))
+            options.maps.emplace_back(map);
+        else if (const char* limit = args.value("--limit"))
+            options.limit = std::atof(limit);
+        else if (args.is("--verbose"))
+            options.verbose = true;
+        else if (const char* trace = args.value("--trace"))
+            options.trace = std::atof(trace);
         else {
             arena::Contender c;
-            if (!arena::contenderFromName(arg, c)) return false;
+            if (!arena::contenderFromName(args.word(), c)) return false;
             options.contenders.push_back(c);
         }
     }
@@ -78,9 +81,9 @@ double median(std::vector<double> values) {
 const char* const kKindNames[] = {"ball", "mine", "aimed ball", "beamer", "shield"};
 
 struct Tally {
-    std::vector<int> wins;   // by the contender's place in the command line
-    std::vector<int> dealt;  // points taken from others by the contender's items
-    std::vector<int> own;    // points lost to the contender's own items
+    std::vector<int> wins;     // by the contender's place in the command line
+    std::vector<int> dealt;    // points taken from others by the contender's items
+    std::vector<int> own;      // points lost to the contender's own items
     std::vector<int> unknown;  // points lost to items whose user is not known
     std::vector<std::vector<int>> ownByKind;
     int draws = 0;
@@ -120,7 +123,8 @@ void runMap(const Options& options, const std::string& map, const std::vector<st
         } else if (result.winner >= 0) {
             const int c = who[static_cast<size_t>(result.winner)];
             ++tally.wins[static_cast<size_t>(c)];
-            outcome = "won by player " + std::to_string(result.winner) + " (" + arena::contenderName(options.contenders[static_cast<size_t>(c)]) + ")";
+            outcome = "won by player " + std::to_string(result.winner) + " (" +
+                      arena::contenderName(options.contenders[static_cast<size_t>(c)]) + ")";
         } else {
             ++tally.draws;
             outcome = "draw";
@@ -146,11 +150,14 @@ void runMap(const Options& options, const std::string& map, const std::vector<st
             for (int i = 0; i < n; ++i)
                 line += " " + arena::contenderName(setup.contenders[static_cast<size_t>(i)]) + "=" +
                         std::to_string(result.points[static_cast<size_t>(i)]);
-            std::printf("%s  %s after %.1f s, %d put back\n", line.c_str(), outcome.c_str(), result.seconds, result.putBacks);
+            std::printf("%s  %s after %.1f s, %d put back\n", line.c_str(), outcome.c_str(), result.seconds,
+                        result.putBacks);
             for (const arena::MatchResult::Hit& hit : result.hits)
                 std::printf("    %.1f s: player %d lost %d to %s of %s\n", hit.seconds, hit.victim, hit.damage,
                             hit.kind >= 0 ? kKindNames[hit.kind] : "?",
-                            hit.user < 0 ? "?" : hit.user == hit.victim ? "itself" : ("player " + std::to_string(hit.user)).c_str());
+                            hit.user < 0             ? "?"
+                            : hit.user == hit.victim ? "itself"
+                                                     : ("player " + std::to_string(hit.user)).c_str());
             std::fflush(stdout);
         }
     }
@@ -163,9 +170,10 @@ void runMap(const Options& options, const std::string& map, const std::vector<st
                 median(tally.seconds), longest);
     for (int c = 0; c < n; ++c) {
         const size_t i = static_cast<size_t>(c);
-        std::printf("  %s(%d): points taken from others %d, lost to its own items %d (", 
+        std::printf("  %s(%d): points taken from others %d, lost to its own items %d (",
                     arena::contenderName(options.contenders[i]).c_str(), c + 1, tally.dealt[i], tally.own[i]);
-        for (int k = 0; k < 5; ++k) std::printf("%s%s %d", k ? ", " : "", kKindNames[k], tally.ownByKind[i][static_cast<size_t>(k)]);
+        for (int k = 0; k < 5; ++k)
+            std::printf("%s%s %d", k ? ", " : "", kKindNames[k], tally.ownByKind[i][static_cast<size_t>(k)]);
         std::printf("), to items of nobody known %d\n", tally.unknown[i]);
     }
     std::fflush(stdout);
@@ -175,7 +183,8 @@ void runMap(const Options& options, const std::string& map, const std::vector<st
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) return usage();
+    devsupport::CommandLine args(argc, argv, kUsage);
+    if (!parse(args, options)) return args.usage();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     enterDataHome();
     const std::vector<std::string> maps = options.maps.empty() ? listed("data/maps.opt") : options.maps;

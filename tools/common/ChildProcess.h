@@ -26,8 +26,8 @@ public:
     // Starts argv[0] (a path, or a name looked up in PATH) in cwd (empty: this process's);
     // stdout and stderr go to outputFile. extraEnv entries ("NAME=value") override the
     // inherited environment.
-    ChildProcess(const std::vector<std::string>& argv, const std::string& cwd,
-                 const std::vector<std::string>& extraEnv, const std::string& outputFile);
+    ChildProcess(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& extraEnv,
+                 const std::string& outputFile);
     // Asks it to end (SIGTERM), and kills it when it is still there 2 s later.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

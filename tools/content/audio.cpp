@@ -22,8 +22,8 @@ struct MonoSound {
     const char* file;
     Samples (*make)();
     Kind kind;
-    float targetDb;   // loudest 100 ms (effects) or whole-loop RMS (loops), as written
-    int volume;       // the volume the game plays it at
+    float targetDb;  // loudest 100 ms (effects) or whole-loop RMS (loops), as written
+    int volume;      // the volume the game plays it at
 };
 
 // Rover files choose their own engine and crash volumes; these files are made for 100
@@ -41,25 +41,24 @@ const MonoSound kMonoSounds[] = {
     {"engine_crawler.wav", crawlerEngine, Kind::Loop, -7.5f, 100},
 };
 
-constexpr float kCeiling = 0.93f;      // -0.6 dBFS
+constexpr float kCeiling = 0.93f;  // -0.6 dBFS
 // Effects and engines land on top of the drums: their own peaks stay lower still.
-constexpr float kEffectCeiling = 0.78f;   // -2.2 dBFS
-constexpr float kEngineCeiling = 0.66f;   // -3.6 dBFS: steady, so its peaks come every cycle
-constexpr float kMp3Ceiling = 0.84f;   // -1.5 dBFS: the encoder overshoots the peaks it is given
+constexpr float kEffectCeiling = 0.78f;  // -2.2 dBFS
+constexpr float kEngineCeiling = 0.66f;  // -3.6 dBFS: steady, so its peaks come every cycle
+constexpr float kMp3Ceiling = 0.84f;     // -1.5 dBFS: the encoder overshoots the peaks it is given
 constexpr int kLevelPasses = 6;
 constexpr float kDrumRmsDb = -10.5f;
 constexpr float kTuneRmsDb = -11.0f;
 
 float volumeDb(int volume) { return 20.0f * std::log10(static_cast<float>(std::min(volume, 255)) / 255.0f); }
 
-void printHeader() {
-    std::printf("%-20s %6s %8s %8s %8s %8s\n", "sound", "volume", "peak", "rms", "loud", "heard");
-}
+void printHeader() { std::printf("%-20s %6s %8s %8s %8s %8s\n", "sound", "volume", "peak", "rms", "loud", "heard"); }
 
 // "heard": the level the player gets, loudest 100 ms for effects, whole RMS for loops.
 void printLevel(const char* file, int volume, const Level& l, Kind kind) {
     const float base = kind == Kind::Effect ? l.loudDb : l.rmsDb;
-    std::printf("%-20s %6d %8.1f %8.1f %8.1f %8.1f\n", file, volume, l.peakDb, l.rmsDb, l.loudDb, base + volumeDb(volume));
+    std::printf("%-20s %6d %8.1f %8.1f %8.1f %8.1f\n", file, volume, l.peakDb, l.rmsDb, l.loudDb,
+                base + volumeDb(volume));
 }
 
 bool writeMono(const std::string& outDir, const MonoSound& sound) {

@@ -27,9 +27,9 @@ namespace {
 
 float pick(const Svf::Out& o, FilterKind kind) {
     switch (kind) {
-    case FilterKind::Low: return o.low;
-    case FilterKind::Band: return o.band;
-    case FilterKind::High: return o.high;
+        case FilterKind::Low: return o.low;
+        case FilterKind::Band: return o.band;
+        case FilterKind::High: return o.high;
     }
     return o.low;
 }
@@ -120,9 +120,7 @@ void filterLooped(Samples& s, FilterKind kind, float cutoff, float q, float rate
     runFilter(s, f, kind, cutoff, q, rate, true);
 }
 
-float glide(float f0, float f1, float tau, float t) {
-    return f1 * std::pow(f0 / f1, std::exp(-t / tau));
-}
+float glide(float f0, float f1, float tau, float t) { return f1 * std::pow(f0 / f1, std::exp(-t / tau)); }
 
 float bump(float t, float peak) {
     if (t <= 0.0f) return 0.0f;
@@ -201,9 +199,7 @@ void limitChannels(const std::vector<Samples*>& channels, float rate, float ceil
 
 }  // namespace
 
-void limitPeaks(Samples& s, float rate, float ceiling, bool looped) {
-    limitChannels({&s}, rate, ceiling, looped);
-}
+void limitPeaks(Samples& s, float rate, float ceiling, bool looped) { limitChannels({&s}, rate, ceiling, looped); }
 
 void limitPeaks(Stereo& s, float rate, float ceiling, bool looped) {
     limitChannels({&s.left, &s.right}, rate, ceiling, looped);
@@ -231,7 +227,8 @@ void normaliseRms(Samples& s, float rmsDb) {
 }
 
 void normaliseRms(Stereo& s, float rmsDb) {
-    const double power = 0.5 * (std::pow(windowRms(s.left, 0, s.frames()), 2.0) + std::pow(windowRms(s.right, 0, s.frames()), 2.0));
+    const double power =
+        0.5 * (std::pow(windowRms(s.left, 0, s.frames()), 2.0) + std::pow(windowRms(s.right, 0, s.frames()), 2.0));
     const float gain = std::pow(10.0f, (rmsDb - toDb(std::sqrt(power))) / 20.0f);
     scale(s.left, gain);
     scale(s.right, gain);

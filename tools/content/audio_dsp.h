@@ -77,9 +77,9 @@ void limitPeaks(Stereo& s, float rate, float ceiling, bool looped);
 
 // Loudness as the file holds it.
 struct Level {
-    float peakDb;   // dBFS of the largest sample
-    float rmsDb;    // dBFS over the whole sound
-    float loudDb;   // dBFS of the loudest 100 ms window (what one hears of a short effect)
+    float peakDb;  // dBFS of the largest sample
+    float rmsDb;   // dBFS over the whole sound
+    float loudDb;  // dBFS of the loudest 100 ms window (what one hears of a short effect)
 };
 Level measure(const Samples& s, float rate);
 Level measure(const Stereo& s, float rate);

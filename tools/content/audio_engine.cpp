@@ -20,15 +20,15 @@ struct Resonance {
 
 struct EngineCharacter {
     uint64_t seed;
-    int period;                    // samples between firings at rest pitch
-    int firings;                   // firings in the loop: a whole number of patterns
-    std::vector<float> strength;   // relative strength of successive firings
-    std::vector<float> offset;     // firing time offsets, in periods (uneven firing order)
-    float pulsePeak;               // seconds to the peak of a firing's pressure pulse
+    int period;                   // samples between firings at rest pitch
+    int firings;                  // firings in the loop: a whole number of patterns
+    std::vector<float> strength;  // relative strength of successive firings
+    std::vector<float> offset;    // firing time offsets, in periods (uneven firing order)
+    float pulsePeak;              // seconds to the peak of a firing's pressure pulse
     float pulseGain;
-    Resonance exhaust[2];          // the pipe's resonances, struck by every firing
-    float noise, noiseBand;        // breath of the exhaust, level and centre
-    float jitter;                  // random variation of each firing's strength
+    Resonance exhaust[2];    // the pipe's resonances, struck by every firing
+    float noise, noiseBand;  // breath of the exhaust, level and centre
+    float jitter;            // random variation of each firing's strength
     float lowpass;
 };
 
@@ -82,23 +82,28 @@ Samples renderEngine(const EngineCharacter& c) {
 
 // Light and fast: a buzzing twin at 45 Hz, bright exhaust, more breath.
 Samples scoutEngine() {
-    EngineCharacter c{0x5C007u, 490, 88, {1.0f, 0.8f}, {0.0f, 0.03f}, 0.002f, 0.6f,
-                      {{300.0f, 0.007f, 1.0f}, {850.0f, 0.003f, 0.45f}}, 0.3f, 1400.0f, 0.06f, 2600.0f};
+    EngineCharacter c{0x5C007u,      490,     88,    {1.0f, 0.8f},
+                      {0.0f, 0.03f}, 0.002f,  0.6f,  {{300.0f, 0.007f, 1.0f}, {850.0f, 0.003f, 0.45f}},
+                      0.3f,          1400.0f, 0.06f, 2600.0f};
     return renderEngine(c);
 }
 
 // Balanced: an even four at 35 Hz.
 Samples buggyEngine() {
+    // clang-format off
     EngineCharacter c{0xB066u, 630, 68, {1.0f, 0.9f, 0.96f, 0.88f}, {0.0f, 0.01f, -0.01f, 0.02f}, 0.003f, 0.5f,
                       {{170.0f, 0.010f, 1.0f}, {480.0f, 0.005f, 0.6f}}, 0.2f, 900.0f, 0.05f, 1800.0f};
+    // clang-format on
     return renderEngine(c);
 }
 
 // Heavy and strong: a lumpy eight at 25 Hz with uneven firing, deep exhaust.
 Samples crawlerEngine() {
+    // clang-format off
     EngineCharacter c{0xC7A3u, 882, 48, {1.0f, 0.7f, 1.1f, 0.8f, 0.95f, 0.65f, 1.05f, 0.75f},
                       {0.0f, 0.06f, -0.04f, 0.08f, 0.0f, -0.06f, 0.05f, 0.03f}, 0.005f, 0.5f,
                       {{95.0f, 0.018f, 1.0f}, {300.0f, 0.007f, 0.6f}}, 0.15f, 600.0f, 0.04f, 1400.0f};
+    // clang-format on
     return renderEngine(c);
 }
 

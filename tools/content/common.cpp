@@ -35,8 +35,7 @@ float Rng::gauss() {
     return std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
 }
 
-Image::Image(int w, int h, Rgba fill)
-    : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+Image::Image(int w, int h, Rgba fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -66,9 +65,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-bool samePixel(const Rgba& a, const Rgba& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+bool samePixel(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 void putBgra(std::vector<uint8_t>& out, const Rgba& p) {
     out.push_back(p.b);
@@ -81,16 +78,16 @@ void putBgra(std::vector<uint8_t>& out, const Rgba& p) {
 
 bool writeTga(const std::string& path, const Image& image, bool rle) {
     std::vector<uint8_t> out;
-    out.push_back(0);                        // no image ID
-    out.push_back(0);                        // no colour map
-    out.push_back(rle ? 10 : 2);             // true colour, raw or run-length encoded
+    out.push_back(0);             // no image ID
+    out.push_back(0);             // no colour map
+    out.push_back(rle ? 10 : 2);  // true colour, raw or run-length encoded
     for (int i = 0; i < 5; ++i) out.push_back(0);
-    put16(out, 0);                           // x origin
-    put16(out, 0);                           // y origin
+    put16(out, 0);  // x origin
+    put16(out, 0);  // y origin
     put16(out, static_cast<unsigned>(image.width));
     put16(out, static_cast<unsigned>(image.height));
     out.push_back(32);
-    out.push_back(8);                        // 8 alpha bits, lower-left origin
+    out.push_back(8);  // 8 alpha bits, lower-left origin
     const size_t count = image.pixels.size();
     if (!rle) {
         for (const Rgba& p : image.pixels) putBgra(out, p);
@@ -127,12 +124,12 @@ bool writeBmp(const std::string& path, const Image& image) {
     put32(out, 54 + dataSize);
     put32(out, 0);
     put32(out, 54);
-    put32(out, 40);                           // BITMAPINFOHEADER
+    put32(out, 40);  // BITMAPINFOHEADER
     put32(out, static_cast<uint32_t>(image.width));
     put32(out, static_cast<uint32_t>(image.height));  // positive: bottom row first
     put16(out, 1);
     put16(out, 24);
-    put32(out, 0);                            // no compression
+    put32(out, 0);  // no compression
     put32(out, dataSize);
     put32(out, 2835);
     put32(out, 2835);

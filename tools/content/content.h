@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@ class Rng {
 public:
     explicit Rng(uint64_t seed);
     uint32_t next();
-    float uniform();                   // [0, 1)
-    float range(float lo, float hi);   // [lo, hi)
-    float gauss();                     // mean 0, deviation 1
+    float uniform();                  // [0, 1)
+    float range(float lo, float hi);  // [lo, hi)
+    float gauss();                    // mean 0, deviation 1
 private:
     uint64_t state;
     uint64_t inc;
@@ -46,6 +47,14 @@ bool writeTga(const std::string& path, const Image& image, bool rle);
 bool writePng(const std::string& path, const Image& image);
 // 24-bit uncompressed BMP (alpha dropped), bottom row first as BMP stores it.
 bool writeBmp(const std::string& path, const Image& image);
+
+// True when every result is: for writers that must all run, in order, even after one of them
+// failed (the elements of a braced list are evaluated left to right).
+inline bool allWritten(std::initializer_list<bool> results) {
+    for (bool written : results)
+        if (!written) return false;
+    return true;
+}
 
 // The parts of data/ (images, audio, world, ...) live in their own source files and enter
 // themselves here with CONTENT_PART; main() runs them in the order of their names.

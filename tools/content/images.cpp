@@ -20,7 +20,8 @@ void letter(Canvas& c, const std::string& str, float x, float y, const paint::Te
     Mask outlined = look.outlineWidth > 0.0f ? paint::grown(body, look.outlineWidth) : body;
     if (look.glowRadius > 0.0f) c.fill(paint::blurred(outlined, look.glowRadius), look.glow);
     if (look.shadowDrop > 0.0f) {
-        Mask shadow = paint::blurred(paint::shifted(outlined, look.shadowDrop, -look.shadowDrop), look.shadowDrop * 0.5f);
+        Mask shadow =
+            paint::blurred(paint::shifted(outlined, look.shadowDrop, -look.shadowDrop), look.shadowDrop * 0.5f);
         c.fill(shadow, look.shadow);
     }
     if (look.outlineWidth > 0.0f) c.fill(outlined, look.outline);
@@ -30,7 +31,7 @@ void letter(Canvas& c, const std::string& str, float x, float y, const paint::Te
 Lettering headline(float baseline, float capHeight) {
     Lettering l;
     l.fill = vertical(paint::hex(0xFF5A14), paint::hex(0xFFE27A), baseline, baseline + capHeight);
-    l.outline = paint::hex(palette::ink);
+    l.outline = paint::hex(palette::kInk);
     l.outlineWidth = capHeight * 0.06f;
     l.shadow = paint::hex(0x000000, 0.8f);
     l.shadowDrop = capHeight * 0.07f;
@@ -47,10 +48,7 @@ namespace {
 
 bool writeImages(const std::string& dir) {
     if (!paint::fontReady()) return false;
-    bool ok = writeMenuImages(dir);
-    ok = writeHudImages(dir) && ok;
-    ok = writeEffectImages(dir) && ok;
-    return ok;
+    return allWritten({writeMenuImages(dir), writeHudImages(dir), writeEffectImages(dir)});
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ using paint::Space;
 
 // The shared palette.
 namespace palette {
-const uint32_t cyan = 0x3CD8FF;
-const uint32_t paleCyan = 0xC8F4FF;
-const uint32_t orange = 0xFF8A1E;
-const uint32_t gold = 0xFFE070;
-const uint32_t ink = 0x140A04;        // outlines of lettering
-const uint32_t panel = 0x0A1020;      // translucent panels
+const uint32_t kCyan = 0x3CD8FF;
+const uint32_t kPaleCyan = 0xC8F4FF;
+const uint32_t kOrange = 0xFF8A1E;
+const uint32_t kGold = 0xFFE070;
+const uint32_t kInk = 0x140A04;    // outlines of lettering
+const uint32_t kPanel = 0x0A1020;  // translucent panels
 }  // namespace palette
 
 // Lettering: a fill, then (under it) an outline, a drop shadow and a soft glow.
@@ -31,7 +31,7 @@ struct Lettering {
     Color outline{0, 0, 0, 0};
     float outlineWidth = 0.0f;
     Color shadow{0, 0, 0, 0};
-    float shadowDrop = 0.0f;       // down and to the right, logical units
+    float shadowDrop = 0.0f;  // down and to the right, logical units
     Color glow{0, 0, 0, 0};
     float glowRadius = 0.0f;
 };

@@ -17,11 +17,11 @@ using paint::hex;
 
 struct DustAge {
     const char* file;
-    int blobs;        // soft lumps that make up the puff
-    float spread;     // how far the lumps lie from the centre, a fraction of half the texture
-    float size;       // lump radius, same unit
-    float density;    // peak opacity
-    float wisps;      // how much noise tears the puff apart
+    int blobs;      // soft lumps that make up the puff
+    float spread;   // how far the lumps lie from the centre, a fraction of half the texture
+    float size;     // lump radius, same unit
+    float density;  // peak opacity
+    float wisps;    // how much noise tears the puff apart
 };
 
 bool writeDust(const std::string& dir) {
@@ -40,7 +40,8 @@ bool writeDust(const std::string& dir) {
         std::vector<Blob> blobs;
         for (int k = 0; k < age.blobs; ++k) {
             float angle = rng.range(0.0f, 6.2831853f), dist = age.spread * std::sqrt(rng.uniform());
-            blobs.push_back({1.0f + dist * std::cos(angle), 1.0f + dist * std::sin(angle), age.size * rng.range(0.7f, 1.2f)});
+            blobs.push_back(
+                {1.0f + dist * std::cos(angle), 1.0f + dist * std::sin(angle), age.size * rng.range(0.7f, 1.2f)});
         }
         Canvas c(s);
         c.paint([&](float x, float y) {
@@ -53,7 +54,7 @@ bool writeDust(const std::string& dir) {
             float torn = paint::clamp01(1.0f - age.wisps + age.wisps * 2.2f * (n - 0.3f));
             float thick = 1.0f - std::exp(-mass * 1.6f * torn);
             Color col = paint::mix(hex(0xC8A27A), hex(0xF6E6CC), paint::clamp01(thick * 1.2f));
-            float edge = std::max(std::fabs(x - 1.0f), std::fabs(y - 1.0f));   // nothing may reach the border
+            float edge = std::max(std::fabs(x - 1.0f), std::fabs(y - 1.0f));  // nothing may reach the border
             col.a = age.density * thick * paint::smoothstep(1.0f, 0.8f, edge);
             return col;
         });
@@ -68,14 +69,14 @@ bool writeDust(const std::string& dir) {
 // from the poles towards the equator, so the frames read forwards as a shield breaking up
 // and backwards as one forming.
 
-const int shieldW = 256, shieldH = 128;
-const float cellStep = 16.0f;                         // hexagon width: 256 / 16
-const float rowStep = cellStep * 0.8660254f;          // rows of pointy-top hexagons
-const float inradius = cellStep * 0.5f;
+const int kShieldW = 256, kShieldH = 128;
+const float kCellStep = 16.0f;                  // hexagon width: 256 / 16
+const float kRowStep = kCellStep * 0.8660254f;  // rows of pointy-top hexagons
+const float kInradius = kCellStep * 0.5f;
 
 struct Hex {
-    float edge;       // distance to the cell's border, 0 on the line
-    float seed;       // 0..1, fixed per cell, decides when it drops out
+    float edge;  // distance to the cell's border, 0 on the line
+    float seed;  // 0..1, fixed per cell, decides when it drops out
 };
 
 uint32_t mixBits(uint32_t v) {
@@ -89,18 +90,19 @@ uint32_t mixBits(uint32_t v) {
 
 Hex honeycomb(float x, float y) {
     Hex best{-1e9f, 0.0f};
-    int row = static_cast<int>(std::floor(y / rowStep));
+    int row = static_cast<int>(std::floor(y / kRowStep));
     for (int j = row - 1; j <= row + 1; ++j) {
-        float offset = (j & 1) ? cellStep * 0.5f : 0.0f;
-        int col = static_cast<int>(std::lround((x - offset) / cellStep));
+        float offset = (j & 1) ? kCellStep * 0.5f : 0.0f;
+        int col = static_cast<int>(std::lround((x - offset) / kCellStep));
         for (int i = col - 1; i <= col + 1; ++i) {
-            float px = x - (offset + static_cast<float>(i) * cellStep);
-            float py = y - static_cast<float>(j) * rowStep;
+            float px = x - (offset + static_cast<float>(i) * kCellStep);
+            float py = y - static_cast<float>(j) * kRowStep;
             float h = std::max(std::fabs(px), 0.5f * std::fabs(px) + 0.8660254f * std::fabs(py));
-            float edge = inradius - h;
+            float edge = kInradius - h;
             if (edge > best.edge) {
                 int wrapped = ((i % 16) + 16) % 16;
-                uint32_t bits = mixBits(static_cast<uint32_t>(wrapped) * 73856093u ^ static_cast<uint32_t>(j + 64) * 19349663u);
+                uint32_t bits =
+                    mixBits(static_cast<uint32_t>(wrapped) * 73856093u ^ static_cast<uint32_t>(j + 64) * 19349663u);
                 best = {edge, static_cast<float>(bits & 0xFFFF) / 65535.0f};
             }
         }
@@ -112,15 +114,15 @@ struct ShieldLook {
     const char* file;
     uint32_t fill, line;
     float fillAlpha, lineAlpha;
-    float dropout;     // share of cells gone
-    float ring;        // distance of the shock ring from the poles, in pixels; < 0 none
+    float dropout;  // share of cells gone
+    float ring;     // distance of the shock ring from the poles, in pixels; < 0 none
 };
 
 void paintShield(Canvas& c, const ShieldLook& look, const paint::Noise& noise) {
     c.paint([&](float x, float y) {
         Hex cell = honeycomb(x, y);
-        float pole = std::min(y, static_cast<float>(shieldH) - y);
-        float calm = paint::smoothstep(4.0f, 26.0f, pole);            // lines bunch up at the poles
+        float pole = std::min(y, static_cast<float>(kShieldH) - y);
+        float calm = paint::smoothstep(4.0f, 26.0f, pole);  // lines bunch up at the poles
         float shimmer = noise.fbm(x / 32.0f, y / 32.0f, 8, 3);
         bool present = cell.seed >= look.dropout;
         float line = present ? paint::smoothstep(1.8f, 0.3f, cell.edge) * calm : 0.0f;
@@ -149,7 +151,7 @@ bool writeShield(const std::string& dir) {
         {"shield4.tga", 0x2E90E8, 0xA8E8FF, 0.17f, 0.65f, 0.55f, 48.0f},
         {"shield5.tga", 0x2060D0, 0x80D0FF, 0.07f, 0.45f, 0.82f, 58.0f},
     };
-    const Space s{shieldW, shieldH, static_cast<float>(shieldW), static_cast<float>(shieldH)};
+    const Space s{kShieldW, kShieldH, static_cast<float>(kShieldW), static_cast<float>(kShieldH)};
     paint::Noise noise(0x5B1E1D);
     bool ok = true;
     for (const ShieldLook& look : looks) {
@@ -166,11 +168,11 @@ bool writeShield(const std::string& dir) {
 // units of ground, which a chase view shows at about one pixel per texel: the detail has to
 // be a few texels wide and strong, or the ground reads as a flat blur from the camera.
 
-const int sandSize = 512;
+const int kSandSize = 512;
 
 float wrappedDistance(float a, float b) {
     float d = std::fabs(a - b);
-    return std::min(d, static_cast<float>(sandSize) - d);
+    return std::min(d, static_cast<float>(kSandSize) - d);
 }
 
 struct Pebble {
@@ -182,7 +184,8 @@ public:
     Sand() : noise(0x5A2D), warp(0x77A9) {
         Rng rng(0x6A11);
         for (int i = 0; i < 420; ++i)
-            pebbles.push_back({rng.range(0.0f, 512.0f), rng.range(0.0f, 512.0f), rng.range(1.0f, 3.2f), rng.range(-1.0f, 0.6f)});
+            pebbles.push_back(
+                {rng.range(0.0f, 512.0f), rng.range(0.0f, 512.0f), rng.range(1.0f, 3.2f), rng.range(-1.0f, 0.6f)});
     }
 
     Rgba at(float x, float y) const {
@@ -223,19 +226,16 @@ private:
 
 bool writeSand(const std::string& dir) {
     const Sand sand;
-    Image img(sandSize, sandSize);
-    for (int y = 0; y < sandSize; ++y)
-        for (int x = 0; x < sandSize; ++x) img.at(x, y) = sand.at(static_cast<float>(x), static_cast<float>(y));
+    Image img(kSandSize, kSandSize);
+    for (int y = 0; y < kSandSize; ++y)
+        for (int x = 0; x < kSandSize; ++x) img.at(x, y) = sand.at(static_cast<float>(x), static_cast<float>(y));
     return writeBmp(dir + "/sand.bmp", img);
 }
 
 }  // namespace
 
 bool writeEffectImages(const std::string& dir) {
-    bool ok = writeDust(dir);
-    ok = writeShield(dir) && ok;
-    ok = writeSand(dir) && ok;
-    return ok;
+    return allWritten({writeDust(dir), writeShield(dir), writeSand(dir)});
 }
 
 }  // namespace content::images

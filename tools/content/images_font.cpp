@@ -14,7 +14,7 @@ namespace content::paint {
 
 namespace {
 
-const char* const fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 struct Font {
     std::vector<unsigned char> bytes;
@@ -25,10 +25,10 @@ struct Font {
 const Font& font() {
     static Font f = [] {
         Font loaded;
-        std::ifstream in(fontPath, std::ios::binary);
+        std::ifstream in(kFontPath, std::ios::binary);
         loaded.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         loaded.ok = !loaded.bytes.empty() && stbtt_InitFont(&loaded.info, loaded.bytes.data(), 0) != 0;
-        if (!loaded.ok) std::fprintf(stderr, "cannot read the font %s\n", fontPath);
+        if (!loaded.ok) std::fprintf(stderr, "cannot read the font %s\n", kFontPath);
         return loaded;
     }();
     return f;
@@ -45,7 +45,8 @@ std::vector<float> advances(const std::string& str, const TextStyle& style) {
         float a = static_cast<float>(advance) * unit + style.tracking;
         if (i + 1 < str.size())
             a += static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, static_cast<unsigned char>(str[i]),
-                                                                  static_cast<unsigned char>(str[i + 1]))) * unit;
+                                                                  static_cast<unsigned char>(str[i + 1]))) *
+                 unit;
         out.push_back(a);
     }
     return out;

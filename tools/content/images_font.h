@@ -12,8 +12,8 @@ namespace content::paint {
 enum class Align { Left, Centre, Right };
 
 struct TextStyle {
-    float size;              // pixel height of the font (ascent to descent) in logical units
-    float tracking = 0.0f;   // extra space between letters, in logical units
+    float size;             // pixel height of the font (ascent to descent) in logical units
+    float tracking = 0.0f;  // extra space between letters, in logical units
     Align align = Align::Left;
 };
 

@@ -14,8 +14,8 @@ using paint::Align;
 using paint::hex;
 using paint::TextStyle;
 
-const float viewW = 1024.0f, viewH = 384.0f;
-const float iconX = 0.935f * viewW, iconY = 0.83f * viewH, socketRadius = 33.0f;
+const float kViewW = 1024.0f, kViewH = 384.0f;
+const float kIconX = 0.935f * kViewW, kIconY = 0.83f * kViewH, kSocketRadius = 33.0f;
 
 // ---------------------------------------------------------------------------------------------
 // Frame
@@ -35,37 +35,38 @@ float brackets(float x, float y, float x0, float y0, float x1, float y1, float a
 
 void itemSocket(Canvas& c) {
     const Space& s = c.space();
-    Mask disc = paint::shape(s, [](float x, float y) { return paint::circle(x, y, iconX, iconY, socketRadius); });
+    Mask disc = paint::shape(s, [](float x, float y) { return paint::circle(x, y, kIconX, kIconY, kSocketRadius); });
     c.fill(disc, [](float x, float y) {
-        float r = std::hypot(x - iconX, y - iconY) / socketRadius;
-        return paint::mix(hex(0x0E2038, 0.72f), hex(palette::panel, 0.6f), r);
+        float r = std::hypot(x - kIconX, y - kIconY) / kSocketRadius;
+        return paint::mix(hex(0x0E2038, 0.72f), hex(palette::kPanel, 0.6f), r);
     });
-    Mask rim = paint::shape(s, [](float x, float y) { return paint::ring(paint::circle(x, y, iconX, iconY, socketRadius), 1.3f); });
-    c.fill(paint::blurred(rim, 5.0f), hex(palette::cyan, 0.5f));
-    c.fill(rim, hex(palette::cyan, 0.9f));
+    Mask rim = paint::shape(
+        s, [](float x, float y) { return paint::ring(paint::circle(x, y, kIconX, kIconY, kSocketRadius), 1.3f); });
+    c.fill(paint::blurred(rim, 5.0f), hex(palette::kCyan, 0.5f));
+    c.fill(rim, hex(palette::kCyan, 0.9f));
     Lettering label;
-    label.fill = flat(hex(palette::paleCyan));
+    label.fill = flat(hex(palette::kPaleCyan));
     label.outline = hex(0x000000, 0.8f);
     label.outlineWidth = 1.5f;
-    letter(c, "ITEM", iconX - socketRadius - 8.0f, iconY - 5.0f, TextStyle{15.0f, 1.5f, Align::Right}, label);
+    letter(c, "ITEM", kIconX - kSocketRadius - 8.0f, kIconY - 5.0f, TextStyle{15.0f, 1.5f, Align::Right}, label);
 }
 
 bool writeFrame(const std::string& dir) {
-    const Space s{1024, 512, viewW, viewH};
+    const Space s{1024, 512, kViewW, kViewH};
     Canvas c(s);
-    c.paint([](float x, float y) {   // darkened edges
-        float edge = std::min(std::min(x, viewW - x), std::min(y, viewH - y));
+    c.paint([](float x, float y) {  // darkened edges
+        float edge = std::min(std::min(x, kViewW - x), std::min(y, kViewH - y));
         return hex(0x02040A, 0.5f * paint::smoothstep(26.0f, 0.0f, edge));
     });
     Mask line = paint::shape(s, [](float x, float y) {
-        return paint::ring(paint::roundBox(x, y, 5.0f, 5.0f, viewW - 5.0f, viewH - 5.0f, 8.0f), 0.9f);
+        return paint::ring(paint::roundBox(x, y, 5.0f, 5.0f, kViewW - 5.0f, kViewH - 5.0f, 8.0f), 0.9f);
     });
-    c.fill(line, hex(palette::cyan, 0.55f));
+    c.fill(line, hex(palette::kCyan, 0.55f));
     Mask corners = paint::shape(s, [](float x, float y) {
-        return brackets(x, y, 6.0f, 6.0f, viewW - 6.0f, viewH - 6.0f, 70.0f, 42.0f, 2.2f);
+        return brackets(x, y, 6.0f, 6.0f, kViewW - 6.0f, kViewH - 6.0f, 70.0f, 42.0f, 2.2f);
     });
-    c.fill(paint::blurred(corners, 6.0f), hex(palette::orange, 0.5f));
-    c.fill(corners, hex(palette::orange));
+    c.fill(paint::blurred(corners, 6.0f), hex(palette::kOrange, 0.5f));
+    c.fill(corners, hex(palette::kOrange));
     itemSocket(c);
     return save(dir, "hud.tga", c);
 }
@@ -73,7 +74,7 @@ bool writeFrame(const std::string& dir) {
 // ---------------------------------------------------------------------------------------------
 // Energy gauge: 174 x 285 of the view, a battery of five cells and the number of points.
 
-const float gaugeW = 0.17f * viewW, gaugeH = 0.742f * viewH;
+const float kGaugeW = 0.17f * kViewW, kGaugeH = 0.742f * kViewH;
 
 uint32_t levelColour(int points) {
     const uint32_t colours[6] = {0xFF3030, 0xFF4A3A, 0xFF9A2E, 0xFFD23C, 0x9BF04A, 0x48F070};
@@ -82,31 +83,35 @@ uint32_t levelColour(int points) {
 
 void gaugePanel(Canvas& c) {
     const Space& s = c.space();
-    auto box = [](float x, float y) { return paint::roundBox(x, y, 12.0f, 6.0f, gaugeW - 8.0f, gaugeH - 16.0f, 14.0f); };
-    c.fill(paint::shape(s, box), hex(palette::panel, 0.62f));
-    c.fill(paint::shape(s, [&](float x, float y) { return paint::ring(box(x, y), 1.0f); }), hex(palette::cyan, 0.7f));
+    auto box = [](float x, float y) {
+        return paint::roundBox(x, y, 12.0f, 6.0f, kGaugeW - 8.0f, kGaugeH - 16.0f, 14.0f);
+    };
+    c.fill(paint::shape(s, box), hex(palette::kPanel, 0.62f));
+    c.fill(paint::shape(s, [&](float x, float y) { return paint::ring(box(x, y), 1.0f); }), hex(palette::kCyan, 0.7f));
     Lettering label;
-    label.fill = flat(hex(palette::paleCyan));
+    label.fill = flat(hex(palette::kPaleCyan));
     label.outline = hex(0x000000, 0.8f);
     label.outlineWidth = 1.5f;
-    letter(c, "ENERGY", (12.0f + gaugeW - 8.0f) * 0.5f, gaugeH - 42.0f, TextStyle{19.0f, 2.0f, Align::Centre}, label);
+    letter(c, "ENERGY", (12.0f + kGaugeW - 8.0f) * 0.5f, kGaugeH - 42.0f, TextStyle{19.0f, 2.0f, Align::Centre}, label);
 }
 
 void battery(Canvas& c, int points) {
     const Space& s = c.space();
     const float x0 = 26.0f, y0 = 20.0f, x1 = 88.0f, y1 = 212.0f;
     Color shell = points == 0 ? hex(0xFF5040) : hex(0xD8EEF8);
-    c.fill(paint::shape(s, [=](float x, float y) {
-               return std::min(paint::ring(paint::roundBox(x, y, x0, y0, x1, y1, 9.0f), 2.4f),
-                               paint::roundBox(x, y, 45.0f, y1, 69.0f, y1 + 11.0f, 3.0f));
-           }),
+    c.fill(paint::shape(s,
+                        [=](float x, float y) {
+                            return std::min(paint::ring(paint::roundBox(x, y, x0, y0, x1, y1, 9.0f), 2.4f),
+                                            paint::roundBox(x, y, 45.0f, y1, 69.0f, y1 + 11.0f, 3.0f));
+                        }),
            shell);
     const float gap = 6.0f, inner = (y1 - y0) - 2.0f * 8.0f;
     const float cellH = (inner - 4.0f * gap) / 5.0f;
     Mask lit(s);
     for (int k = 0; k < 5; ++k) {
         float cy0 = y0 + 8.0f + static_cast<float>(k) * (cellH + gap), cy1 = cy0 + cellH;
-        Mask cell = paint::shape(s, [=](float x, float y) { return paint::roundBox(x, y, x0 + 8.0f, cy0, x1 - 8.0f, cy1, 4.0f); });
+        Mask cell = paint::shape(
+            s, [=](float x, float y) { return paint::roundBox(x, y, x0 + 8.0f, cy0, x1 - 8.0f, cy1, 4.0f); });
         if (k < points) {
             paint::unite(lit, cell);
         } else {
@@ -123,7 +128,7 @@ void battery(Canvas& c, int points) {
 }
 
 bool writeGauges(const std::string& dir) {
-    const Space s{256, 512, gaugeW, gaugeH};
+    const Space s{256, 512, kGaugeW, kGaugeH};
     bool ok = true;
     for (int points = 0; points <= 5; ++points) {
         Canvas c(s);
@@ -131,8 +136,9 @@ bool writeGauges(const std::string& dir) {
         battery(c, points);
         Color col = hex(levelColour(points));
         Lettering digit;
-        digit.fill = vertical(paint::mix(col, hex(0x000000), 0.15f), paint::mix(col, hex(0xFFFFFF), 0.45f), 84.0f, 148.0f);
-        digit.outline = hex(palette::ink);
+        digit.fill =
+            vertical(paint::mix(col, hex(0x000000), 0.15f), paint::mix(col, hex(0xFFFFFF), 0.45f), 84.0f, 148.0f);
+        digit.outline = hex(palette::kInk);
         digit.outlineWidth = 3.0f;
         digit.glow = Color{col.r, col.g, col.b, 0.45f};
         digit.glowRadius = 10.0f;
@@ -145,16 +151,17 @@ bool writeGauges(const std::string& dir) {
 // ---------------------------------------------------------------------------------------------
 // Overlays: 543 x 154 of the view, a banner with a big word and a line under it.
 
-const float bannerW = 0.53f * viewW, bannerH = 0.4f * viewH;
+const float kBannerW = 0.53f * kViewW, kBannerH = 0.4f * kViewH;
 
 void banner(Canvas& c, const Color& edge) {
     const Space& s = c.space();
-    auto box = [](float x, float y) { return paint::roundBox(x, y, 10.0f, 20.0f, bannerW - 10.0f, bannerH - 20.0f, 18.0f); };
+    auto box = [](float x, float y) {
+        return paint::roundBox(x, y, 10.0f, 20.0f, kBannerW - 10.0f, kBannerH - 20.0f, 18.0f);
+    };
     Mask rim = paint::shape(s, [&](float x, float y) { return paint::ring(box(x, y), 2.0f); });
     c.fill(paint::blurred(rim, 8.0f), Color{edge.r, edge.g, edge.b, 0.7f});
-    c.fill(paint::shape(s, box), [](float, float y) {
-        return paint::mix(hex(0x05070E, 0.8f), hex(0x18223A, 0.8f), y / bannerH);
-    });
+    c.fill(paint::shape(s, box),
+           [](float, float y) { return paint::mix(hex(0x05070E, 0.8f), hex(0x18223A, 0.8f), y / kBannerH); });
     c.fill(rim, edge);
 }
 
@@ -164,18 +171,18 @@ void overlay(Canvas& c, const std::string& word, const std::string& line, uint32
     float cap = paint::capHeight(big);
     Lettering look;
     look.fill = vertical(hex(low), hex(high), 66.0f, 66.0f + cap);
-    look.outline = hex(palette::ink);
+    look.outline = hex(palette::kInk);
     look.outlineWidth = 3.5f;
     look.shadow = hex(0x000000, 0.7f);
     look.shadowDrop = 3.5f;
     look.glow = hex(glow, 0.55f);
     look.glowRadius = 14.0f;
-    letter(c, word, bannerW * 0.5f, 66.0f, big, look);
+    letter(c, word, kBannerW * 0.5f, 66.0f, big, look);
     Lettering small;
     small.fill = flat(hex(0xE8F0F8));
     small.outline = hex(0x000000, 0.8f);
     small.outlineWidth = 1.5f;
-    letter(c, line, bannerW * 0.5f, 34.0f, TextStyle{19.0f, 3.0f, Align::Centre}, small);
+    letter(c, line, kBannerW * 0.5f, 34.0f, TextStyle{19.0f, 3.0f, Align::Centre}, small);
 }
 
 // Four-pointed sparkles around the winner's word.
@@ -184,15 +191,15 @@ void sparkles(Canvas& c) {
     for (const auto& p : spots) {
         Mask star = paint::shape(c.space(), [&](float x, float y) {
             float dx = std::fabs(x - p[0]) / p[2], dy = std::fabs(y - p[1]) / p[2];
-            return (std::sqrt(dx) + std::sqrt(dy) - 1.0f) * p[2] * 0.35f;   // a four-pointed astroid
+            return (std::sqrt(dx) + std::sqrt(dy) - 1.0f) * p[2] * 0.35f;  // a four-pointed astroid
         });
-        c.fill(paint::blurred(star, 3.0f), hex(palette::gold, 0.8f));
+        c.fill(paint::blurred(star, 3.0f), hex(palette::kGold, 0.8f));
         c.fill(star, hex(0xFFFFF0));
     }
 }
 
 bool writeOverlays(const std::string& dir) {
-    const Space s{1024, 256, bannerW, bannerH};
+    const Space s{1024, 256, kBannerW, kBannerH};
     Canvas over(s);
     overlay(over, "GAME OVER", "no points left", 0xD81E1E, 0xFF9A5A, 0xFF3A2A);
     Canvas win(s);
@@ -205,10 +212,7 @@ bool writeOverlays(const std::string& dir) {
 }  // namespace
 
 bool writeHudImages(const std::string& dir) {
-    bool ok = writeFrame(dir);
-    ok = writeGauges(dir) && ok;
-    ok = writeOverlays(dir) && ok;
-    return ok;
+    return allWritten({writeFrame(dir), writeGauges(dir), writeOverlays(dir)});
 }
 
 }  // namespace content::images

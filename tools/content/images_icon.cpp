@@ -15,10 +15,10 @@ namespace content::images {
 namespace {
 
 // The title is designed on a 1024 x 768 screen; the cut is a square of it in those units.
-const float titleWidth = 1024.0f, titleHeight = 768.0f;
-const float cutX = 75.0f, cutY = 5.0f, cutSide = 250.0f;
-const int iconSizes[] = {32, 48, 64, 128, 256};
-const float cornerRadius = 0.18f;   // share of the icon's side
+const float kTitleWidth = 1024.0f, kTitleHeight = 768.0f;
+const float kCutX = 75.0f, kCutY = 5.0f, kCutSide = 250.0f;
+const int kIconSizes[] = {32, 48, 64, 128, 256};
+const float kCornerRadius = 0.18f;  // share of the icon's side
 
 // The source pixels that one target pixel covers, each with the length of its overlap.
 struct Span {
@@ -43,10 +43,10 @@ std::vector<Span> spans(float from, float to, int n) {
 }
 
 Image cut(const Image& title, int size) {
-    const float perX = static_cast<float>(title.width) / titleWidth;
-    const float perY = static_cast<float>(title.height) / titleHeight;
-    const std::vector<Span> across = spans(cutX * perX, (cutX + cutSide) * perX, size);
-    const std::vector<Span> up = spans(cutY * perY, (cutY + cutSide) * perY, size);
+    const float perX = static_cast<float>(title.width) / kTitleWidth;
+    const float perY = static_cast<float>(title.height) / kTitleHeight;
+    const std::vector<Span> across = spans(kCutX * perX, (kCutX + kCutSide) * perX, size);
+    const std::vector<Span> up = spans(kCutY * perY, (kCutY + kCutSide) * perY, size);
     Image icon(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -64,7 +64,7 @@ Image cut(const Image& title, int size) {
             }
             const float half = static_cast<float>(size) * 0.5f;
             const float corner = paint::roundBox(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f, 0.0f,
-                                                 2.0f * half, 2.0f * half, cornerRadius * static_cast<float>(size));
+                                                 2.0f * half, 2.0f * half, kCornerRadius * static_cast<float>(size));
             icon.at(x, y) = {static_cast<uint8_t>(std::lround(r)), static_cast<uint8_t>(std::lround(g)),
                              static_cast<uint8_t>(std::lround(b)),
                              static_cast<uint8_t>(std::lround(255.0f * paint::clamp01(0.5f - corner)))};
@@ -78,7 +78,7 @@ Image cut(const Image& title, int size) {
 bool writeIcons(const std::string& dir) {
     const Image title = titleArt();
     bool ok = true;
-    for (int size : iconSizes) {
+    for (int size : kIconSizes) {
         const std::string side = std::to_string(size);
         const std::string folder = dir + "/hicolor/" + side + "x" + side + "/apps";
         std::error_code failed;

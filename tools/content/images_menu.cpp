@@ -13,12 +13,12 @@ using paint::Align;
 using paint::hex;
 using paint::TextStyle;
 
-const Space screen{1024, 1024, 1024.0f, 768.0f};
+const Space kScreen{1024, 1024, 1024.0f, 768.0f};
 
 // Previews are drawn into these rectangles of the 1024 x 768 screen.
-const float holeX0 = 250.0f, holeY0 = 150.0f, holeX1 = 950.0f, holeY1 = 500.0f;
+const float kHoleX0 = 250.0f, kHoleY0 = 150.0f, kHoleX1 = 950.0f, kHoleY1 = 500.0f;
 
-const char* const browseKeys = "PLAYER 1: arrow keys        PLAYER 2: W A S D area";
+const char* const kBrowseKeys = "PLAYER 1: arrow keys        PLAYER 2: W A S D area";
 
 // ---------------------------------------------------------------------------------------------
 // Shared pieces
@@ -36,9 +36,7 @@ void heading(Canvas& c, const std::string& str, float baseline, float size) {
     Mask rule = paint::shape(c.space(), [&](float x, float y) {
         return paint::segment(x, y, 212.0f, baseline - 22.0f, 812.0f, baseline - 22.0f, 1.2f);
     });
-    c.fill(rule, [](float x, float) {
-        return hex(palette::cyan, 1.0f - std::fabs(x - 512.0f) / 300.0f);
-    });
+    c.fill(rule, [](float x, float) { return hex(palette::kCyan, 1.0f - std::fabs(x - 512.0f) / 300.0f); });
 }
 
 // Two lines of help at the bottom of a screen: what the keys do, and whose keys they are.
@@ -49,8 +47,8 @@ void keyHelp(Canvas& c, const std::string& what, float baseline) {
     white.outlineWidth = 2.0f;
     letter(c, what, 512.0f, baseline, TextStyle{30.0f, 1.0f, Align::Centre}, white);
     Lettering pale = white;
-    pale.fill = flat(hex(palette::paleCyan));
-    letter(c, browseKeys, 512.0f, baseline - 38.0f, TextStyle{22.0f, 1.0f, Align::Centre}, pale);
+    pale.fill = flat(hex(palette::kPaleCyan));
+    letter(c, kBrowseKeys, 512.0f, baseline - 38.0f, TextStyle{22.0f, 1.0f, Align::Centre}, pale);
 }
 
 // A chevron pointing left (dir -1) or right (dir +1) with its tip at (x, y).
@@ -60,8 +58,8 @@ void chevron(Canvas& c, float x, float y, float dir, float size) {
         return std::min(paint::segment(px, py, x, y, back, y + size, size * 0.14f),
                         paint::segment(px, py, x, y, back, y - size, size * 0.14f));
     });
-    c.fill(paint::blurred(paint::grown(m, 3.0f), 10.0f), hex(palette::orange, 0.6f));
-    c.fill(m, vertical(hex(0xFF6A1A), hex(palette::gold), y - size, y + size));
+    c.fill(paint::blurred(paint::grown(m, 3.0f), 10.0f), hex(palette::kOrange, 0.6f));
+    c.fill(m, vertical(hex(0xFF6A1A), hex(palette::kGold), y - size, y + size));
 }
 
 // Cyan frame line with orange corner brackets around a rectangle, glowing outwards.
@@ -70,8 +68,8 @@ void framedHole(Canvas& c, float x0, float y0, float x1, float y1, float bracket
     Mask line = paint::shape(c.space(), [=](float x, float y) {
         return paint::ring(paint::roundBox(x, y, x0 - gap, y0 - gap, x1 + gap, y1 + gap, 6.0f), 1.6f);
     });
-    c.fill(paint::blurred(line, 12.0f), hex(palette::cyan, 0.8f));
-    c.fill(line, hex(palette::cyan));
+    c.fill(paint::blurred(line, 12.0f), hex(palette::kCyan, 0.8f));
+    c.fill(line, hex(palette::kCyan));
     Mask corners = paint::shape(c.space(), [=](float x, float y) {
         float d = 1e9f;
         const float cx[2] = {x0 - gap - 4.0f, x1 + gap + 4.0f};
@@ -84,7 +82,7 @@ void framedHole(Canvas& c, float x0, float y0, float x1, float y1, float bracket
             }
         return d;
     });
-    c.fill(corners, hex(palette::orange));
+    c.fill(corners, hex(palette::kOrange));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -99,20 +97,20 @@ void moonSurface(Canvas& c) {
     Mask ground = paint::shape(c.space(), [](float x, float y) { return y - horizonAt(x); });
     c.fill(ground, [&](float x, float y) {
         float below = horizonAt(x) - y;
-        float depth = 260.0f / (below + 6.0f);                 // distance into the picture
+        float depth = 260.0f / (below + 6.0f);  // distance into the picture
         float gx = (x - 512.0f) * depth / 40.0f, gz = depth * 6.0f;
-        auto dune = [&](float u, float v) {                      // ridged noise: sharp crests
+        auto dune = [&](float u, float v) {  // ridged noise: sharp crests
             float n = noise.fbm(u * 0.5f, v * 0.5f, 64, 4);
             return 1.0f - std::fabs(2.0f * n - 1.0f);
         };
         float h = dune(gx, gz);
-        float slope = dune(gx, gz + 0.08f) - h;                 // facing the viewer or away
+        float slope = dune(gx, gz + 0.08f) - h;  // facing the viewer or away
         float lit = paint::clamp01(0.55f + slope * 7.0f + (h - 0.5f) * 0.6f);
         Color shadowSand = hex(0x5E3418), litSand = hex(0xF0B070);
         Color col = paint::mix(shadowSand, litSand, lit);
-        float haze = paint::smoothstep(40.0f, 0.0f, below);    // sunlit dust along the horizon
+        float haze = paint::smoothstep(40.0f, 0.0f, below);  // sunlit dust along the horizon
         col = paint::mix(col, hex(0xFFC890), haze * 0.55f);
-        float dark = paint::smoothstep(0.0f, 190.0f, below) * 0.35f;   // foreground falls into shade
+        float dark = paint::smoothstep(0.0f, 190.0f, below) * 0.35f;  // foreground falls into shade
         col = paint::mix(col, hex(0x1E0E06), dark);
         return col;
     });
@@ -152,14 +150,15 @@ struct SideRover {
     float wheel() const { return 0.17f * length; }
     float chassis0() const { return y + 1.15f * wheel(); }
     float chassis1() const { return chassis0() + 0.2f * length; }
-    float local(float px) const { return x + (px - x) * dir; }   // mirrors for dir -1
+    float local(float px) const { return x + (px - x) * dir; }  // mirrors for dir -1
 };
 
 float roverBody(const SideRover& r, float px, float py) {
     const float L = r.length, top = r.chassis1();
     px = r.local(px);
     float d = paint::roundBox(px, py, r.x - 0.5f * L, r.chassis0(), r.x + 0.5f * L, top, 0.05f * L);
-    d = std::min(d, paint::roundBox(px, py, r.x - 0.28f * L, top - 0.05f * L, r.x + 0.12f * L, top + 0.15f * L, 0.06f * L));
+    d = std::min(
+        d, paint::roundBox(px, py, r.x - 0.28f * L, top - 0.05f * L, r.x + 0.12f * L, top + 0.15f * L, 0.06f * L));
     return std::min(d, paint::segment(px, py, r.x - 0.42f * L, top, r.x - 0.46f * L, top + 0.3f * L, 0.012f * L));
 }
 
@@ -193,31 +192,35 @@ void rover(Canvas& c, const SideRover& r, uint32_t low, uint32_t high) {
     const Space& s = c.space();
     const float L = r.length, top = r.chassis1();
     roverGround(c, r);
-    Mask all = paint::shape(s, [&](float x, float y) { return std::min(roverBody(r, x, y), roverWheels(r, x, y, r.wheel())); });
-    c.fill(paint::grown(all, 2.5f), hex(palette::ink));
+    Mask all = paint::shape(
+        s, [&](float x, float y) { return std::min(roverBody(r, x, y), roverWheels(r, x, y, r.wheel())); });
+    c.fill(paint::grown(all, 2.5f), hex(palette::kInk));
     c.fill(paint::shape(s, [&](float x, float y) { return roverBody(r, x, y); }),
            vertical(hex(low), hex(high), r.chassis0(), top + 0.1f * L));
-    c.fill(paint::shape(s, [&](float x, float y) {   // cabin window
-               float lx = r.local(x);
-               return paint::roundBox(lx, y, r.x - 0.2f * L, top + 0.01f * L, r.x + 0.08f * L, top + 0.11f * L, 0.03f * L);
-           }),
+    c.fill(paint::shape(s,
+                        [&](float x, float y) {  // cabin window
+                            float lx = r.local(x);
+                            return paint::roundBox(lx, y, r.x - 0.2f * L, top + 0.01f * L, r.x + 0.08f * L,
+                                                   top + 0.11f * L, 0.03f * L);
+                        }),
            vertical(hex(0x0E3050), hex(0x8FE8FF), top, top + 0.11f * L));
     c.fill(paint::shape(s, [&](float x, float y) { return roverWheels(r, x, y, r.wheel()); }), hex(0x1C1C20));
     c.fill(paint::shape(s, [&](float x, float y) { return roverWheels(r, x, y, r.wheel() * 0.45f); }), hex(0x9AA0A8));
-    c.fill(paint::shape(s, [&](float x, float y) {   // headlight and antenna tip
-               float lx = r.local(x);
-               return std::min(paint::circle(lx, y, r.x + 0.47f * L, top - 0.06f * L, 0.03f * L),
-                               paint::circle(lx, y, r.x - 0.46f * L, top + 0.3f * L, 0.025f * L));
-           }),
+    c.fill(paint::shape(s,
+                        [&](float x, float y) {  // headlight and antenna tip
+                            float lx = r.local(x);
+                            return std::min(paint::circle(lx, y, r.x + 0.47f * L, top - 0.06f * L, 0.03f * L),
+                                            paint::circle(lx, y, r.x - 0.46f * L, top + 0.3f * L, 0.025f * L));
+                        }),
            hex(0xFFF6D0));
 }
 
 }  // namespace
 
 Image titleArt() {
-    Canvas c(screen);
+    Canvas c(kScreen);
     deepSpace(c, 0x7171E, 650);
-    Mask glowBand = paint::shape(screen, [](float x, float y) { return y - horizonAt(x) - 150.0f; });
+    Mask glowBand = paint::shape(kScreen, [](float x, float y) { return y - horizonAt(x) - 150.0f; });
     c.fill(paint::blurred(glowBand, 60.0f), hex(0x3A1A08, 0.55f));
     planet(c);
     moonSurface(c);
@@ -228,10 +231,10 @@ Image titleArt() {
     letter(c, "ROVER", 512.0f, 548.0f, big, headline(548.0f, cap));
     letter(c, "RUMBLE", 512.0f, 352.0f, big, headline(352.0f, cap));
     Lettering press;
-    press.fill = vertical(hex(palette::cyan), hex(0xFFFFFF), 250.0f, 280.0f);
+    press.fill = vertical(hex(palette::kCyan), hex(0xFFFFFF), 250.0f, 280.0f);
     press.outline = hex(0x000000);
     press.outlineWidth = 2.5f;
-    press.glow = hex(palette::cyan, 0.5f);
+    press.glow = hex(palette::kCyan, 0.5f);
     press.glowRadius = 12.0f;
     letter(c, "press any key", 512.0f, 252.0f, TextStyle{40.0f, 5.0f, Align::Centre}, press);
     return c.image(3);
@@ -245,35 +248,36 @@ bool writeTitle(const std::string& dir) { return writeTga(dir + "/title.tga", ti
 // Map and rover screens
 
 bool writeMapScreen(const std::string& dir) {
-    Canvas c(screen);
+    Canvas c(kScreen);
     deepSpace(c, 0x3A9, 380);
     heading(c, "CHOOSE A MAP", 612.0f, 84.0f);
-    framedHole(c, holeX0, holeY0, holeX1, holeY1, 46.0f);
+    framedHole(c, kHoleX0, kHoleY0, kHoleX1, kHoleY1, 46.0f);
     chevron(c, 212.0f, 325.0f, -1.0f, 24.0f);
     chevron(c, 988.0f, 325.0f, 1.0f, 24.0f);
     keyHelp(c, "left / right: choose map        action: confirm", 78.0f);
-    c.clearRect(holeX0, holeY0, holeX1, holeY1);
+    c.clearRect(kHoleX0, kHoleY0, kHoleX1, kHoleY1);
     return save(dir, "menuterrain.tga", c);
 }
 
 bool writeRoverScreen(const std::string& dir) {
-    Canvas c(screen);
+    Canvas c(kScreen);
     deepSpace(c, 0x40FE2, 380);
     heading(c, "CHOOSE YOUR ROVER", 668.0f, 70.0f);
     // One dark panel per player row; the rows are 0.7 H / 2 high from 0.15 H.
     const float rowHeight = 768.0f * 0.35f;
     for (int i = 0; i < 2; ++i) {
         float y0 = 768.0f * 0.15f + static_cast<float>(i) * rowHeight;
-        Mask panel = paint::shape(screen, [=](float x, float y) {
+        Mask kPanel = paint::shape(kScreen, [=](float x, float y) {
             return paint::roundBox(x, y, 56.0f, y0 - 6.0f, 968.0f, y0 + rowHeight * 0.9f + 6.0f, 14.0f);
         });
-        c.fill(panel, [=](float, float y) {
-            return paint::mix(hex(palette::panel, 0.85f), hex(0x16284A, 0.85f), (y - y0) / rowHeight);
+        c.fill(kPanel, [=](float, float y) {
+            return paint::mix(hex(palette::kPanel, 0.85f), hex(0x16284A, 0.85f), (y - y0) / rowHeight);
         });
-        Mask edge = paint::shape(screen, [=](float x, float y) {
-            return paint::ring(paint::roundBox(x, y, 56.0f, y0 - 6.0f, 968.0f, y0 + rowHeight * 0.9f + 6.0f, 14.0f), 1.0f);
+        Mask edge = paint::shape(kScreen, [=](float x, float y) {
+            return paint::ring(paint::roundBox(x, y, 56.0f, y0 - 6.0f, 968.0f, y0 + rowHeight * 0.9f + 6.0f, 14.0f),
+                               1.0f);
         });
-        c.fill(edge, hex(palette::cyan, 0.45f));
+        c.fill(edge, hex(palette::kCyan, 0.45f));
     }
     keyHelp(c, "left / right: choose rover        action: confirm", 66.0f);
     return save(dir, "menurover.tga", c);
@@ -289,9 +293,10 @@ bool writeRoverFrame(const std::string& dir) {
         float edge = -paint::roundBox(x, y, x0, y0, x1, y1, 12.0f);
         return hex(0x000000, 0.55f * paint::smoothstep(34.0f, 0.0f, edge));
     });
-    Mask line = paint::shape(s, [=](float x, float y) { return paint::ring(paint::roundBox(x, y, x0, y0, x1, y1, 12.0f), 1.4f); });
-    c.fill(paint::blurred(line, 5.0f), hex(palette::cyan, 0.6f));
-    c.fill(line, hex(palette::cyan));
+    Mask line = paint::shape(
+        s, [=](float x, float y) { return paint::ring(paint::roundBox(x, y, x0, y0, x1, y1, 12.0f), 1.4f); });
+    c.fill(paint::blurred(line, 5.0f), hex(palette::kCyan, 0.6f));
+    c.fill(line, hex(palette::kCyan));
     Mask corners = paint::shape(s, [=](float x, float y) {
         float d = 1e9f;
         const float cx[2] = {x0 + 1.0f, x1 - 1.0f}, cy[2] = {y0 + 1.0f, y1 - 1.0f};
@@ -303,49 +308,50 @@ bool writeRoverFrame(const std::string& dir) {
             }
         return d;
     });
-    c.fill(corners, hex(palette::orange));
+    c.fill(corners, hex(palette::kOrange));
     // A soft floor light under the turning rover.
     Mask floor = paint::shape(s, [](float x, float y) {
         float dx = (x - 256.0f) / 150.0f, dy = (y - 88.0f) / 26.0f;
         return (std::hypot(dx, dy) - 1.0f) * 26.0f;
     });
-    c.fill(paint::blurred(floor, 16.0f), hex(palette::cyan, 0.16f));
+    c.fill(paint::blurred(floor, 16.0f), hex(palette::kCyan, 0.16f));
     return save(dir, "menuroverscreen.tga", c);
 }
 
 // "PLAYER" and the digits share size and baseline: their rectangles have the same height
 // (0.2 of a row, about 54 pixels) and sit side by side.
-const float labelHeight = 54.0f;
-const TextStyle labelStyle{44.0f, 1.5f, Align::Right};
+const float kLabelHeight = 54.0f;
+const TextStyle kLabelStyle{44.0f, 1.5f, Align::Right};
 
 Lettering labelLook(const Color& bottom, const Color& top, float baseline) {
     Lettering l;
-    l.fill = vertical(bottom, top, baseline, baseline + paint::capHeight(labelStyle));
-    l.outline = hex(palette::ink);
+    l.fill = vertical(bottom, top, baseline, baseline + paint::capHeight(kLabelStyle));
+    l.outline = hex(palette::kInk);
     l.outlineWidth = 2.4f;
     l.shadow = hex(0x000000, 0.7f);
     l.shadowDrop = 2.5f;
     return l;
 }
 
-float labelBaseline() { return (labelHeight - paint::capHeight(labelStyle)) * 0.5f; }
+float labelBaseline() { return (kLabelHeight - paint::capHeight(kLabelStyle)) * 0.5f; }
 
 bool writePlayerLabel(const std::string& dir) {
-    const Space s{512, 128, 205.0f, labelHeight};
+    const Space s{512, 128, 205.0f, kLabelHeight};
     Canvas c(s);
     float base = labelBaseline();
-    letter(c, "PLAYER", 198.0f, base, labelStyle, labelLook(hex(0xBFEFFF), hex(0xFFFFFF), base));
+    letter(c, "PLAYER", 198.0f, base, kLabelStyle, labelLook(hex(0xBFEFFF), hex(0xFFFFFF), base));
     return save(dir, "menuplayer.tga", c);
 }
 
 bool writePlayerNumbers(const std::string& dir) {
-    const uint32_t colours[4][2] = {{0x1FA8FF, 0x9FF0FF}, {0xFF6A1A, 0xFFD070}, {0x3FCF3A, 0xC8FF8A}, {0xE040C8, 0xFFB0F0}};
-    const Space s{128, 128, 51.0f, labelHeight};
+    const uint32_t colours[4][2] = {
+        {0x1FA8FF, 0x9FF0FF}, {0xFF6A1A, 0xFFD070}, {0x3FCF3A, 0xC8FF8A}, {0xE040C8, 0xFFB0F0}};
+    const Space s{128, 128, 51.0f, kLabelHeight};
     bool ok = true;
     for (int i = 0; i < 4; ++i) {
         Canvas c(s);
         float base = labelBaseline();
-        TextStyle style = labelStyle;
+        TextStyle style = kLabelStyle;
         style.align = Align::Centre;
         letter(c, std::to_string(i + 1), 21.0f, base, style, labelLook(hex(colours[i][0]), hex(colours[i][1]), base));
         ok = save(dir, "menuno" + std::to_string(i + 1) + ".tga", c) && ok;

@@ -52,7 +52,7 @@ void scale(Mask& m, float factor) {
 namespace {
 
 struct Box {
-    int x0, y0, x1, y1;   // inclusive; empty when x0 > x1
+    int x0, y0, x1, y1;  // inclusive; empty when x0 > x1
 };
 
 Box coveredBox(const Mask& m) {

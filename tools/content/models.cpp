@@ -6,11 +6,7 @@ namespace content {
 
 namespace {
 
-bool writeModels(const std::string& outDir) {
-    bool ok = writeRovers(outDir);
-    ok = writeItems(outDir) && ok;
-    return ok;
-}
+bool writeModels(const std::string& outDir) { return allWritten({writeRovers(outDir), writeItems(outDir)}); }
 
 }  // namespace
 

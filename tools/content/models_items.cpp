@@ -26,24 +26,28 @@ const UvRect kMineShotBand = pixelRect(64, 128 - 16, 128, 128);  // red warning 
 float latitude(int y, int y0) { return -90.0f + 180.0f * (y - y0 + 0.5f) / 64.0f; }
 float longitude(int x, int x0) { return 360.0f * (x - x0 + 0.5f) / 128.0f; }
 
+// Fills the sphere map at (x0, y0) with the colour colourAt(latitude, longitude) gives.
+template <typename ColourAt>
+void paintSphereMap(Image& img, int x0, int y0, ColourAt colourAt) {
+    for (int y = y0; y < y0 + 64; ++y) {
+        for (int x = x0; x < x0 + 128; ++x) img.at(x, y) = toRgba(colourAt(latitude(y, y0), longitude(x, x0)));
+    }
+}
+
 // Plain ball: steel blue, a yellow equator and yellow caps with dark spots, so its rolling
 // shows. Hot: the same pattern glowing orange and white.
 void paintBall(Image& img, int x0, int y0, bool hot) {
     const Rgb base = hot ? Rgb{1.0f, 0.35f, 0.05f} : Rgb{0.28f, 0.42f, 0.62f};
     const Rgb band = hot ? Rgb{1.0f, 0.95f, 0.6f} : Rgb{1.0f, 0.82f, 0.12f};
     const Rgb spot = hot ? Rgb{0.7f, 0.08f, 0.02f} : Rgb{0.1f, 0.12f, 0.18f};
-    for (int y = y0; y < y0 + 64; ++y) {
-        for (int x = x0; x < x0 + 128; ++x) {
-            float lat = latitude(y, y0), lon = longitude(x, x0);
-            Rgb c = base;
-            if (std::fabs(lat) < 12 || std::fabs(lat) > 62) c = band;
-            float dl = std::fmod(lon + 45.0f, 90.0f) - 45.0f;
-            if (std::fabs(lat) > 20 && std::fabs(lat) < 52 && std::fabs(dl) < 11) c = spot;
-            // Light from above, baked gently: the ball keeps its look as it rolls.
-            c = scale(c, 0.85f + 0.15f * std::sin(lat * 0.0174533f));
-            img.at(x, y) = toRgba(c);
-        }
-    }
+    paintSphereMap(img, x0, y0, [&](float lat, float lon) {
+        Rgb c = base;
+        if (std::fabs(lat) < 12 || std::fabs(lat) > 62) c = band;
+        float dl = std::fmod(lon + 45.0f, 90.0f) - 45.0f;
+        if (std::fabs(lat) > 20 && std::fabs(lat) < 52 && std::fabs(dl) < 11) c = spot;
+        // Light from above, baked gently: the ball keeps its look as it rolls.
+        return scale(c, 0.85f + 0.15f * std::sin(lat * 0.0174533f));
+    });
 }
 
 // Aimed ball: purple with white-red target rings on four sides and a white band.
@@ -52,22 +56,18 @@ void paintDirect(Image& img, int x0, int y0, bool hot) {
     const Rgb base = hot ? Rgb{1.0f, 0.2f, 0.85f} : Rgb{0.5f, 0.18f, 0.72f};
     const Rgb ring = hot ? Rgb{1.0f, 1.0f, 1.0f} : Rgb{0.97f, 0.95f, 0.95f};
     const Rgb bull = hot ? Rgb{1.0f, 0.95f, 0.3f} : Rgb{0.95f, 0.12f, 0.1f};
-    for (int y = y0; y < y0 + 64; ++y) {
-        for (int x = x0; x < x0 + 128; ++x) {
-            float lat = latitude(y, y0), lon = longitude(x, x0);
-            float dl = std::fmod(lon, 90.0f) - 45.0f;
-            // Angular distance from the nearest target centre on the equator.
-            float d = std::sqrt(dl * dl * std::cos(lat * 0.0174533f) * std::cos(lat * 0.0174533f) +
-                                lat * lat);
-            Rgb c = base;
-            if (std::fabs(lat) > 70) c = ring;
-            if (d < 30) c = ring;
-            if (d < 22) c = bull;
-            if (d < 14) c = ring;
-            if (d < 7) c = bull;
-            img.at(x, y) = toRgba(c);
-        }
-    }
+    paintSphereMap(img, x0, y0, [&](float lat, float lon) {
+        float dl = std::fmod(lon, 90.0f) - 45.0f;
+        // Angular distance from the nearest target centre on the equator.
+        float d = std::sqrt(dl * dl * std::cos(lat * 0.0174533f) * std::cos(lat * 0.0174533f) + lat * lat);
+        Rgb c = base;
+        if (std::fabs(lat) > 70) c = ring;
+        if (d < 30) c = ring;
+        if (d < 22) c = bull;
+        if (d < 14) c = ring;
+        if (d < 7) c = bull;
+        return c;
+    });
 }
 
 Image itemAtlas() {
@@ -75,8 +75,7 @@ Image itemAtlas() {
     paintSwatchRow(img, kSteel, {0.62f, 0.66f, 0.72f}, 0.8f);
     paintSwatchRow(img, kYellow, {1.0f, 0.8f, 0.1f}, 0.4f);
     fillRect(img, 0, kRedGlow * kSwatchCell, 256, (kRedGlow + 1) * kSwatchCell, {1.0f, 0.16f, 0.08f});
-    fillRect(img, 0, kGreenGlow * kSwatchCell, 256, (kGreenGlow + 1) * kSwatchCell,
-             {0.3f, 1.0f, 0.35f});
+    fillRect(img, 0, kGreenGlow * kSwatchCell, 256, (kGreenGlow + 1) * kSwatchCell, {0.3f, 1.0f, 0.35f});
     paintSwatchRow(img, kCyanGlow, {0.2f, 0.95f, 1.0f}, 1.0f);
     // Mine bands in the last row: hazard stripes, and red warning stripes.
     for (int y = kBands * kSwatchCell; y < (kBands + 1) * kSwatchCell; ++y) {
@@ -94,9 +93,7 @@ Image itemAtlas() {
     return img;
 }
 
-Material itemMaterial(const char* name, float glow) {
-    return texturedMaterial(name, kItemTexture, glow);
-}
+Material itemMaterial(const char* name, float glow) { return texturedMaterial(name, kItemTexture, glow); }
 
 Mesh ball(const char* name, const UvRect& map, bool hot) {
     Mesh m;
@@ -140,8 +137,7 @@ Mesh mine(bool armed) {
     }
     m.useMaterial(itemMaterial(armed ? "mine_lamp_armed" : "mine_lamp", 1.0f));
     const Surface lamp = paint(armed ? kRedGlow : kGreenGlow);
-    m.cylinder(v3(0, 0, 0.06f), v3(0, 0, armed ? 0.13f : 0.1f), 0.045f, 0.035f, 8, lamp, nullptr,
-               &lamp);
+    m.cylinder(v3(0, 0, 0.06f), v3(0, 0, armed ? 0.13f : 0.1f), 0.045f, 0.035f, 8, lamp, nullptr, &lamp);
     return m;
 }
 
@@ -151,8 +147,7 @@ Mesh beamer() {
     Mesh m;
     m.useMaterial(itemMaterial("beamer", 0.3f));
     const Surface metal = paint(kSteel, 1.0f, 0.5f), dark = paint(kSteel, 2.0f, 0.4f);
-    m.taperedBox(v3(-0.175f, -0.175f, -0.2f), v3(0.175f, 0.175f, -0.14f), 0.03f, 0.03f, 0.03f,
-                 dark);
+    m.taperedBox(v3(-0.175f, -0.175f, -0.2f), v3(0.175f, 0.175f, -0.14f), 0.03f, 0.03f, 0.03f, dark);
     m.cylinder(v3(0, 0, -0.14f), v3(0, 0, 0.1f), 0.05f, 0.04f, 8, metal, nullptr, nullptr);
     for (int k = 0; k < 3; ++k) {
         float a = 6.2831853f * k / 3;
@@ -182,8 +177,7 @@ bool writeItems(const std::string& dir) {
     ok = writeModel(dir + "/ball.ms3d", ball("ball", kBallMap, false)) && ok;
     ok = writeModel(dir + "/ball_shot.ms3d", ball("ball_shot", kBallShotMap, true)) && ok;
     ok = writeModel(dir + "/balldirect.ms3d", ball("balldirect", kDirectMap, false)) && ok;
-    ok = writeModel(dir + "/balldirect_shot.ms3d", ball("balldirect_shot", kDirectShotMap, true)) &&
-         ok;
+    ok = writeModel(dir + "/balldirect_shot.ms3d", ball("balldirect_shot", kDirectShotMap, true)) && ok;
     ok = writeModel(dir + "/mine.ms3d", mine(false)) && ok;
     ok = writeModel(dir + "/mine_shot.ms3d", mine(true)) && ok;
     ok = writeModel(dir + "/beamer.ms3d", beamer()) && ok;

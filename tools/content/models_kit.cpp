@@ -20,8 +20,7 @@ void fillPolygon(Image& img, const std::vector<Vec3>& points, Rgb colour) {
             bool inside = false;
             for (size_t i = 0, j = n - 1; i < n; j = i++) {
                 const Vec3 &a = points[i], &b = points[j];
-                if ((a.y > fy) != (b.y > fy) &&
-                    fx < (b.x - a.x) * (fy - a.y) / (b.y - a.y) + a.x) {
+                if ((a.y > fy) != (b.y > fy) && fx < (b.x - a.x) * (fy - a.y) / (b.y - a.y) + a.x) {
                     inside = !inside;
                 }
             }
@@ -59,21 +58,22 @@ void paintSidePanel(Image& a, const std::string& name, const RoverColours& c) {
         fillRect(a, 0, 148, 128, 158, accent);
         for (int k = 0; k < 2; ++k) {
             float x = 70.0f + k * 22.0f;
-            fillPolygon(a, {v3(x, 140, 0), v3(x + 10, 140, 0), v3(x + 26, 162, 0),
-                            v3(x + 10, 184, 0), v3(x, 184, 0), v3(x + 16, 162, 0)},
+            fillPolygon(a,
+                        {v3(x, 140, 0), v3(x + 10, 140, 0), v3(x + 26, 162, 0), v3(x + 10, 184, 0), v3(x, 184, 0),
+                         v3(x + 16, 162, 0)},
                         dark);
         }
     } else if (name == "scout") {
         // A lightning bolt along the flank.
         fillRect(a, 0, 142, 128, 146, accent);
-        fillPolygon(a, {v3(8, 150, 0), v3(70, 150, 0), v3(64, 160, 0), v3(120, 160, 0),
-                        v3(50, 182, 0), v3(58, 170, 0), v3(10, 170, 0)},
+        fillPolygon(a,
+                    {v3(8, 150, 0), v3(70, 150, 0), v3(64, 160, 0), v3(120, 160, 0), v3(50, 182, 0), v3(58, 170, 0),
+                     v3(10, 170, 0)},
                     accent);
     } else {
         // Hazard band and a round hatch.
         for (int x = 0; x < 128; ++x)
-            for (int y = 140; y < 156; ++y)
-                a.at(x, y) = toRgba(((x + y) / 8) % 2 ? accent : dark);
+            for (int y = 140; y < 156; ++y) a.at(x, y) = toRgba(((x + y) / 8) % 2 ? accent : dark);
         fillDisc(a, 96, 171, 11, dark);
         fillDisc(a, 96, 171, 8, scale(c.accent, 0.8f));
         fillRect(a, 10, 162, 56, 180, scale(c.body, 0.55f));  // vent
@@ -104,8 +104,7 @@ void paintRear(Image& a, const RoverColours& c) {
 // Hazard stripes, 64 x 32 at (192, 128).
 void paintHazard(Image& a, const RoverColours& c) {
     for (int y = 128; y < 160; ++y)
-        for (int x = 192; x < 256; ++x)
-            a.at(x, y) = toRgba(((x - y + 256) / 8) % 2 ? c.accent : scale(c.dark, 0.6f));
+        for (int x = 192; x < 256; ++x) a.at(x, y) = toRgba(((x - y + 256) / 8) % 2 ? c.accent : scale(c.dark, 0.6f));
 }
 
 UvRect mirrored(UvRect r) { return {r.s1, r.t0, r.s0, r.t1}; }
@@ -121,10 +120,8 @@ RoverKit makeRoverKit(const std::string& name, const RoverColours& colours) {
     paintSwatchRow(kit.atlas, kMetal, {0.72f, 0.74f, 0.78f}, 0.8f);
     paintSwatchRow(kit.atlas, kGlass, {0.2f, 0.42f, 0.7f}, 1.0f);
     paintSwatchRow(kit.atlas, kBlack, {0.09f, 0.09f, 0.1f}, 0.2f);
-    fillRect(kit.atlas, 0, kLamp * kSwatchCell, kAtlasSize, (kLamp + 1) * kSwatchCell,
-             {1.0f, 0.96f, 0.75f});
-    fillRect(kit.atlas, 0, kTail * kSwatchCell, kAtlasSize, (kTail + 1) * kSwatchCell,
-             {1.0f, 0.12f, 0.06f});
+    fillRect(kit.atlas, 0, kLamp * kSwatchCell, kAtlasSize, (kLamp + 1) * kSwatchCell, {1.0f, 0.96f, 0.75f});
+    fillRect(kit.atlas, 0, kTail * kSwatchCell, kAtlasSize, (kTail + 1) * kSwatchCell, {1.0f, 0.12f, 0.06f});
     paintSidePanel(kit.atlas, name, colours);
     paintHood(kit.atlas, colours);
     paintGrille(kit.atlas, colours);
@@ -159,19 +156,17 @@ void rod(Mesh& mesh, Vec3 a, Vec3 b, float radius, const Surface& surface) {
     mesh.cylinder(a, b, radius, radius, 5, surface, nullptr, nullptr);
 }
 
-void mudguard(Mesh& mesh, float wx, float wz, float radius, float y0, float y1, float dir,
-              const Surface& surface) {
+void mudguard(Mesh& mesh, float wx, float wz, float radius, float y0, float y1, float dir, const Surface& surface) {
     const float inner = radius + 0.03f, outer = inner + 0.028f;
     const int segments = 3;
     const float sweep = 1.25f;  // radians from the wheel top towards the chassis
     for (int i = 0; i < segments; ++i) {
         float a0 = 1.5707964f + dir * sweep * i / segments;
         float a1 = 1.5707964f + dir * sweep * (i + 1) / segments;
-        std::vector<Vec3> profile = {
-            v3(wx + inner * std::cos(a0), 0, wz + inner * std::sin(a0)),
-            v3(wx + inner * std::cos(a1), 0, wz + inner * std::sin(a1)),
-            v3(wx + outer * std::cos(a1), 0, wz + outer * std::sin(a1)),
-            v3(wx + outer * std::cos(a0), 0, wz + outer * std::sin(a0))};
+        std::vector<Vec3> profile = {v3(wx + inner * std::cos(a0), 0, wz + inner * std::sin(a0)),
+                                     v3(wx + inner * std::cos(a1), 0, wz + inner * std::sin(a1)),
+                                     v3(wx + outer * std::cos(a1), 0, wz + outer * std::sin(a1)),
+                                     v3(wx + outer * std::cos(a0), 0, wz + outer * std::sin(a0))};
         Vec3 e1 = profile[1] - profile[0], e2 = profile[2] - profile[0];
         if (e1.x * e2.z - e1.z * e2.x < 0) std::reverse(profile.begin(), profile.end());
         mesh.extrudeY(profile, y0, y1, surface, surface);
@@ -187,9 +182,7 @@ namespace {
 constexpr int kLugs = 12;
 constexpr int kWheelTexture = 128;
 
-Surface wheelSwatch(int x, int y) {
-    return fixedUv((x + 0.5f) / kWheelTexture, (y + 0.5f) / kWheelTexture);
-}
+Surface wheelSwatch(int x, int y) { return fixedUv((x + 0.5f) / kWheelTexture, (y + 0.5f) / kWheelTexture); }
 
 }  // namespace
 
@@ -201,8 +194,8 @@ Image wheelTexture(const RoverColours& c) {
     // Sidewall ribs, a bright marker, rim, hub with spokes, centre nut.
     for (int k = 0; k < 24; ++k) {
         float ang = 6.2831853f * k / 24;
-        fillDisc(img, centre + 0.86f * r * std::cos(ang), centre + 0.86f * r * std::sin(ang),
-                 2.2f, {0.2f, 0.2f, 0.21f});
+        fillDisc(img, centre + 0.86f * r * std::cos(ang), centre + 0.86f * r * std::sin(ang), 2.2f,
+                 {0.2f, 0.2f, 0.21f});
     }
     fillDisc(img, centre, centre, 0.74f * r, {0.78f, 0.8f, 0.84f});
     fillDisc(img, centre, centre, 0.66f * r, scale(c.dark, 0.7f));
@@ -245,13 +238,11 @@ Mesh buildWheel(const std::string& name, float radius, float tyreWidth) {
         outline.push_back(v3((radius - depth) * std::cos(a2), (radius - depth) * std::sin(a2), 0));
         kind.insert(kind.end(), {0, 1, 2, 3});
     }
-    const Surface tread[4] = {wheelSwatch(5, 121), wheelSwatch(5, 5), wheelSwatch(121, 121),
-                              wheelSwatch(5, 5)};
+    const Surface tread[4] = {wheelSwatch(5, 121), wheelSwatch(5, 5), wheelSwatch(121, 121), wheelSwatch(5, 5)};
     const size_t n = outline.size();
     for (size_t i = 0; i < n; ++i) {
         Vec3 p = outline[i], q = outline[(i + 1) % n];
-        mesh.quad(v3(p.x, p.y, z0), v3(q.x, q.y, z0), v3(q.x, q.y, z1), v3(p.x, p.y, z1),
-                  tread[kind[i]]);
+        mesh.quad(v3(p.x, p.y, z0), v3(q.x, q.y, z0), v3(q.x, q.y, z1), v3(p.x, p.y, z1), tread[kind[i]]);
     }
     // Sides: a fan from the axle over the lug outline, the picture mapped flat.
     const Surface side = region({0, 0, 1, 1});
@@ -271,8 +262,7 @@ Mesh buildWheel(const std::string& name, float radius, float tyreWidth) {
     // Hub caps, standing out of both sides.
     const float hub = radius * 0.36f, lift = radius * 0.06f;
     const Surface rim = wheelSwatch(121, 5);
-    const Surface capOut = region({0.5f - 0.5f * 0.36f, 0.5f - 0.5f * 0.36f,
-                                   0.5f + 0.5f * 0.36f, 0.5f + 0.5f * 0.36f});
+    const Surface capOut = region({0.5f - 0.5f * 0.36f, 0.5f - 0.5f * 0.36f, 0.5f + 0.5f * 0.36f, 0.5f + 0.5f * 0.36f});
     mesh.cylinder(v3(0, 0, z1), v3(0, 0, z1 + lift), hub, hub * 0.8f, 6, rim, nullptr, &capOut);
     mesh.cylinder(v3(0, 0, z0), v3(0, 0, z0 - lift), hub, hub * 0.8f, 6, rim, nullptr, &capOut);
     return mesh;

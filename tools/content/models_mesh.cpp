@@ -16,9 +16,7 @@ Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 Vec3 normalize(Vec3 a) {
     float len = std::sqrt(dot(a, a));
     return len > 1e-12f ? a * (1.0f / len) : Vec3{0, 0, 1};
@@ -80,9 +78,7 @@ void Mesh::useMaterial(const Material& material) {
 }
 
 // Brightness of a face under the baked light: from above, a little from the front.
-static float bakedShade(Vec3 n) {
-    return 0.45f + 0.40f * n.z + 0.12f * n.x - 0.03f * n.y;
-}
+static float bakedShade(Vec3 n) { return 0.45f + 0.40f * n.z + 0.12f * n.x - 0.03f * n.y; }
 
 void Mesh::emit(const Vec3 p[3], const Vec3 n[3], const float uv[6], const Surface& surface) {
     Tri tri;
@@ -93,22 +89,22 @@ void Mesh::emit(const Vec3 p[3], const Vec3 n[3], const float uv[6], const Surfa
         c.p = p[k];
         c.n = n[k];
         switch (surface.kind) {
-        case Surface::Shade: {
-            float shade = 0.5f + (bakedShade(face) - 0.5f) * surface.contrast;
-            float level = shade * (kSwatchLevels - 1) + surface.shadeBias;
-            int cell = std::clamp(static_cast<int>(std::lround(level)), 0, kSwatchLevels - 1);
-            c.s = (cell * kSwatchCell + kSwatchCell * 0.5f) / kAtlasSize;
-            c.t = (surface.paintRow * kSwatchCell + kSwatchCell * 0.5f) / kAtlasSize;
-            break;
-        }
-        case Surface::Region:
-            c.s = surface.rect.s0 + (surface.rect.s1 - surface.rect.s0) * uv[2 * k];
-            c.t = surface.rect.t0 + (surface.rect.t1 - surface.rect.t0) * uv[2 * k + 1];
-            break;
-        case Surface::Fixed:
-            c.s = surface.s;
-            c.t = surface.t;
-            break;
+            case Surface::Shade: {
+                float shade = 0.5f + (bakedShade(face) - 0.5f) * surface.contrast;
+                float level = shade * (kSwatchLevels - 1) + surface.shadeBias;
+                int cell = std::clamp(static_cast<int>(std::lround(level)), 0, kSwatchLevels - 1);
+                c.s = (cell * kSwatchCell + kSwatchCell * 0.5f) / kAtlasSize;
+                c.t = (surface.paintRow * kSwatchCell + kSwatchCell * 0.5f) / kAtlasSize;
+                break;
+            }
+            case Surface::Region:
+                c.s = surface.rect.s0 + (surface.rect.s1 - surface.rect.s0) * uv[2 * k];
+                c.t = surface.rect.t0 + (surface.rect.t1 - surface.rect.t0) * uv[2 * k + 1];
+                break;
+            case Surface::Fixed:
+                c.s = surface.s;
+                c.t = surface.t;
+                break;
         }
     }
     tris.push_back(tri);
@@ -132,11 +128,11 @@ void Mesh::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Surface& surface) {
 }
 
 void Mesh::hexa(const Vec3 c[8], const Surface* faces[6]) {
-    static const int order[6][4] = {
-        {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}, {3, 2, 1, 0}};
+    static const int kOrder[6][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
+                                     {3, 0, 4, 7}, {4, 5, 6, 7}, {3, 2, 1, 0}};
     for (int f = 0; f < 6; ++f) {
         if (!faces[f]) continue;
-        const int* o = order[f];
+        const int* o = kOrder[f];
         quad(c[o[0]], c[o[1]], c[o[2]], c[o[3]], *faces[f]);
     }
 }
@@ -148,12 +144,15 @@ void Mesh::hexa(const Vec3 c[8], const Surface& all) {
 
 void Mesh::box(Vec3 lo, Vec3 hi, const Surface& all) { taperedBox(lo, hi, 0, 0, 0, all); }
 
-void Mesh::taperedBox(Vec3 lo, Vec3 hi, float frontInset, float backInset, float sideInset,
-                      const Surface& all) {
-    const Vec3 c[8] = {
-        {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
-        {lo.x + backInset, lo.y + sideInset, hi.z}, {hi.x - frontInset, lo.y + sideInset, hi.z},
-        {hi.x - frontInset, hi.y - sideInset, hi.z}, {lo.x + backInset, hi.y - sideInset, hi.z}};
+void Mesh::taperedBox(Vec3 lo, Vec3 hi, float frontInset, float backInset, float sideInset, const Surface& all) {
+    const Vec3 c[8] = {{lo.x, lo.y, lo.z},
+                       {hi.x, lo.y, lo.z},
+                       {hi.x, hi.y, lo.z},
+                       {lo.x, hi.y, lo.z},
+                       {lo.x + backInset, lo.y + sideInset, hi.z},
+                       {hi.x - frontInset, lo.y + sideInset, hi.z},
+                       {hi.x - frontInset, hi.y - sideInset, hi.z},
+                       {lo.x + backInset, hi.y - sideInset, hi.z}};
     hexa(c, all);
 }
 
@@ -164,8 +163,8 @@ static void ringFrame(Vec3 axis, Vec3& u, Vec3& v) {
     v = cross(axis, u);
 }
 
-void Mesh::cylinder(Vec3 a, Vec3 b, float ra, float rb, int n, const Surface& side,
-                    const Surface* capA, const Surface* capB, float phase) {
+void Mesh::cylinder(Vec3 a, Vec3 b, float ra, float rb, int n, const Surface& side, const Surface* capA,
+                    const Surface* capB, float phase) {
     Vec3 axis = normalize(b - a);
     Vec3 u, v;
     ringFrame(axis, u, v);
@@ -205,8 +204,7 @@ void Mesh::cylinder(Vec3 a, Vec3 b, float ra, float rb, int n, const Surface& si
     }
 }
 
-void Mesh::extrudeY(const std::vector<Vec3>& profile, float y0, float y1, const Surface& side,
-                    const Surface& caps) {
+void Mesh::extrudeY(const std::vector<Vec3>& profile, float y0, float y1, const Surface& side, const Surface& caps) {
     // The profile runs counter-clockwise seen from -y (x to the right, z up).
     const size_t n = profile.size();
     for (size_t i = 0; i < n; ++i) {
@@ -221,8 +219,7 @@ void Mesh::extrudeY(const std::vector<Vec3>& profile, float y0, float y1, const 
     }
 }
 
-void Mesh::ellipsoid(Vec3 centre, Vec3 r, int segments, int rings, const Surface& surface,
-                     float vFrom, float vTo) {
+void Mesh::ellipsoid(Vec3 centre, Vec3 r, int segments, int rings, const Surface& surface, float vFrom, float vTo) {
     auto point = [&](int i, int j, Vec3& p, Vec3& n) {
         float lat = -1.5707963f + 3.1415927f * (vFrom + (vTo - vFrom) * j / rings);
         float lon = 6.2831853f * i / segments;
@@ -367,9 +364,7 @@ std::vector<uint8_t> Mesh::encodeMs3d() const {
     return w.out;
 }
 
-bool writeModel(const std::string& path, const Mesh& mesh) {
-    return writeBytes(path, mesh.encodeMs3d());
-}
+bool writeModel(const std::string& path, const Mesh& mesh) { return writeBytes(path, mesh.encodeMs3d()); }
 
 // ---------------------------------------------------------------------------------------
 // Texture parts
@@ -381,9 +376,7 @@ Rgba toRgba(Rgb c) {
     return {b(c.r), b(c.g), b(c.b), 255};
 }
 
-Rgb mix(Rgb a, Rgb b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb scale(Rgb c, float s) { return {c.r * s, c.g * s, c.b * s}; }
 
@@ -398,8 +391,7 @@ void paintSwatchRow(Image& atlas, int row, Rgb colour, float gloss) {
         float f = 0.22f + 1.05f * level / (kSwatchLevels - 1);
         Rgb c = scale(colour, std::min(f, 1.0f));
         if (f > 0.85f) c = mix(c, {1, 1, 1}, gloss * (f - 0.85f) * 1.6f);
-        fillRect(atlas, level * kSwatchCell, row * kSwatchCell, (level + 1) * kSwatchCell,
-                 (row + 1) * kSwatchCell, c);
+        fillRect(atlas, level * kSwatchCell, row * kSwatchCell, (level + 1) * kSwatchCell, (row + 1) * kSwatchCell, c);
     }
 }
 

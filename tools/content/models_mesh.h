@@ -42,11 +42,11 @@ struct UvRect {
 struct Surface {
     enum Kind { Shade, Region, Fixed };
     Kind kind = Shade;
-    int paintRow = 0;    // Shade: swatch row of the atlas, level chosen from the face normal
-    UvRect rect{};       // Region: the builder's (u, v) in [0, 1] mapped into this rectangle
-    float s = 0, t = 0;  // Fixed: one texel
-    float shadeBias = 0; // Shade: added to the level before rounding (brighter parts)
-    float contrast = 1;  // Shade: below 1 evens out the faces (items lie in any pose)
+    int paintRow = 0;     // Shade: swatch row of the atlas, level chosen from the face normal
+    UvRect rect{};        // Region: the builder's (u, v) in [0, 1] mapped into this rectangle
+    float s = 0, t = 0;   // Fixed: one texel
+    float shadeBias = 0;  // Shade: added to the level before rounding (brighter parts)
+    float contrast = 1;   // Shade: below 1 evens out the faces (items lie in any pose)
 };
 
 Surface paint(int row, float bias = 0, float contrast = 1);
@@ -81,18 +81,16 @@ public:
     void hexa(const Vec3 c[8], const Surface& all);
     void box(Vec3 lo, Vec3 hi, const Surface& all);
     // A wedge-topped block: the top face is inset by dx front/back and dy left/right.
-    void taperedBox(Vec3 lo, Vec3 hi, float frontInset, float backInset, float sideInset,
-                    const Surface& all);
+    void taperedBox(Vec3 lo, Vec3 hi, float frontInset, float backInset, float sideInset, const Surface& all);
     // Prism along axis a->b with n sides, radii ra at a and rb at b; caps optional.
-    void cylinder(Vec3 a, Vec3 b, float ra, float rb, int n, const Surface& side,
-                  const Surface* capA, const Surface* capB, float phase = 0);
+    void cylinder(Vec3 a, Vec3 b, float ra, float rb, int n, const Surface& side, const Surface* capA,
+                  const Surface* capB, float phase = 0);
     // Convex profile in the x-z plane (counter-clockwise seen from -y: x right, z up),
     // extruded from y0 to y1 (y0 < y1).
-    void extrudeY(const std::vector<Vec3>& profile, float y0, float y1, const Surface& side,
-                  const Surface& caps);
+    void extrudeY(const std::vector<Vec3>& profile, float y0, float y1, const Surface& side, const Surface& caps);
     // Ellipsoid with radii r; sphere texture coordinates u around z, v from bottom to top.
-    void ellipsoid(Vec3 centre, Vec3 r, int segments, int rings, const Surface& surface,
-                   float vFrom = 0, float vTo = 1);
+    void ellipsoid(Vec3 centre, Vec3 r, int segments, int rings, const Surface& surface, float vFrom = 0,
+                   float vTo = 1);
 
     int triangleCount() const { return static_cast<int>(tris.size()); }
     std::vector<uint8_t> encodeMs3d() const;

@@ -41,8 +41,7 @@ void buildCrawler(Mesh& mesh, const RoverKit& kit, const RoverBox& box);
 void rod(Mesh& mesh, Vec3 a, Vec3 b, float radius, const Surface& surface);
 // A mudguard: an arc strip over the inner half of the wheel at (wx, ., wz), between y0 and
 // y1; dir is +1 for a front wheel (the guard reaches back from the wheel top), -1 for rear.
-void mudguard(Mesh& mesh, float wx, float wz, float radius, float y0, float y1, float dir,
-              const Surface& surface);
+void mudguard(Mesh& mesh, float wx, float wz, float radius, float y0, float y1, float dir, const Surface& surface);
 
 Mesh buildWheel(const std::string& name, float radius, float tyreWidth);
 Image wheelTexture(const RoverColours& colours);

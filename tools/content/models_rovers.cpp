@@ -44,30 +44,30 @@ struct PerType {
 
 //                                       buggy   scout   crawler
 // The chassis box: along x (forwards), y and z.
-const PerType<float> kLength         = {{1.6f,   1.4f,   1.8f}};
-const PerType<float> kWidth          = {{1.4f,   1.45f,  1.6f}};
-const PerType<float> kHeight         = {{0.4f,   0.3f,   0.46f}};
+const PerType<float> kLength = {{1.6f, 1.4f, 1.8f}};
+const PerType<float> kWidth = {{1.4f, 1.45f, 1.6f}};
+const PerType<float> kHeight = {{0.4f, 0.3f, 0.46f}};
 // The wheels: radius, and the tyre's width (only the models use it).
-const PerType<float> kWheelRadius    = {{0.3f,   0.26f,  0.36f}};
-const PerType<float> kTyreWidth      = {{0.22f,  0.18f,  0.28f}};
+const PerType<float> kWheelRadius = {{0.3f, 0.26f, 0.36f}};
+const PerType<float> kTyreWidth = {{0.22f, 0.18f, 0.28f}};
 // Masses of the chassis and of each wheel.
-const PerType<float> kRoverMass      = {{1.2f,   0.6f,   2.0f}};
-const PerType<float> kWheelMass      = {{0.5f,   0.45f,  1.1f}};
+const PerType<float> kRoverMass = {{1.2f, 0.6f, 2.0f}};
+const PerType<float> kWheelMass = {{0.5f, 0.45f, 1.1f}};
 // Driving: top speed, how fast and how far the front wheels turn, the drive per step.
-const PerType<float> kSpeedLimit     = {{6.8f,   8.8f,   5.5f}};
-const PerType<float> kSteerSpeed     = {{0.5f,   0.5f,   0.5f}};
-const PerType<float> kSteerAngle     = {{0.35f,  0.45f,  0.45f}};
-const PerType<float> kSpeedStep      = {{0.34f,  0.27f,  0.86f}};
+const PerType<float> kSpeedLimit = {{6.8f, 8.8f, 5.5f}};
+const PerType<float> kSteerSpeed = {{0.5f, 0.5f, 0.5f}};
+const PerType<float> kSteerAngle = {{0.35f, 0.45f, 0.45f}};
+const PerType<float> kSpeedStep = {{0.34f, 0.27f, 0.86f}};
 // Tyre contacts: sideways give (both directions), and how softly the ground pushes back.
-const PerType<float> kSlip           = {{0.25f,  0.25f,  0.12f}};
-const PerType<float> kSoftErp        = {{0.15f,  0.15f,  0.3f}};
-const PerType<float> kSoftCfm        = {{0.005f, 0.008f, 0.003f}};
+const PerType<float> kSlip = {{0.25f, 0.25f, 0.12f}};
+const PerType<float> kSoftErp = {{0.15f, 0.15f, 0.3f}};
+const PerType<float> kSoftCfm = {{0.005f, 0.008f, 0.003f}};
 // The suspension of the wheel joints: stiffness (ERP) and give (CFM).
-const PerType<float> kSuspensionErp  = {{0.3f,   0.25f,  0.4f}};
-const PerType<float> kSuspensionCfm  = {{0.05f,  0.08f,  0.03f}};
+const PerType<float> kSuspensionErp = {{0.3f, 0.25f, 0.4f}};
+const PerType<float> kSuspensionCfm = {{0.05f, 0.08f, 0.03f}};
 // Sound volumes, 0 to 255.
-const PerType<int> kEngineVolume     = {{75,     65,     90}};
-const PerType<int> kCrashVolume      = {{170,    160,    200}};
+const PerType<int> kEngineVolume = {{75, 65, 90}};
+const PerType<int> kCrashVolume = {{170, 160, 200}};
 // Colours: the bright body, the accent (stripes, wing, cargo) and the dark frame.
 const PerType<RoverColours> kColours = {{
     {{1.0f, 0.42f, 0.06f}, {0.96f, 0.94f, 0.86f}, {0.16f, 0.16f, 0.18f}},
@@ -76,13 +76,11 @@ const PerType<RoverColours> kColours = {{
 }};
 
 RoverType roverType(int i) {
-    return RoverType{kTypeNames[i],
-                     kLength.of[i], kWidth.of[i], kHeight.of[i], kWheelRadius.of[i], kTyreWidth.of[i],
-                     kRoverMass.of[i], kWheelMass.of[i], kSpeedLimit.of[i], kSteerSpeed.of[i],
-                     kSteerAngle.of[i], kSpeedStep.of[i],
-                     kSlip.of[i], kSoftErp.of[i], kSoftCfm.of[i], kSuspensionErp.of[i], kSuspensionCfm.of[i],
-                     kEngineVolume.of[i], kCrashVolume.of[i],
-                     kColours.of[i]};
+    return RoverType{kTypeNames[i],        kLength.of[i],       kWidth.of[i],       kHeight.of[i],
+                     kWheelRadius.of[i],   kTyreWidth.of[i],    kRoverMass.of[i],   kWheelMass.of[i],
+                     kSpeedLimit.of[i],    kSteerSpeed.of[i],   kSteerAngle.of[i],  kSpeedStep.of[i],
+                     kSlip.of[i],          kSoftErp.of[i],      kSoftCfm.of[i],     kSuspensionErp.of[i],
+                     kSuspensionCfm.of[i], kEngineVolume.of[i], kCrashVolume.of[i], kColours.of[i]};
 }
 
 std::string fmt(float v) {
@@ -122,8 +120,7 @@ std::string descriptionFile(const RoverType& t) {
     real("wheelmodelscale", 1);
     // Wheel centres at the corners of the box's lower face: the same place where the rover
     // is put down at the start and by the beamer, so the wheels never jump.
-    for (const char* key : {"frontwheelx", "frontwheely", "frontwheelz", "rearwheelx",
-                            "rearwheely", "rearwheelz"}) {
+    for (const char* key : {"frontwheelx", "frontwheely", "frontwheelz", "rearwheelx", "rearwheely", "rearwheelz"}) {
         real(key, 0.5f);
     }
     real("hingesuspension_erp", t.suspensionErp);

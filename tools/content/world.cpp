@@ -15,20 +15,21 @@ namespace {
 // One controls entry: a special key (toolkit code) or a character key.
 struct Binding {
     const char* key;
-    int code;   // > 0: special key code
-    char ch;    // used when code is 0
+    int code;  // > 0: special key code
+    char ch;   // used when code is 0
 };
 
 struct Controls {
     const char* who;
     const char* layout;
-    Binding keys[7];   // forward, backward, left, right, brake, action, jump
+    Binding keys[7];  // forward, backward, left, right, brake, action, jump
 };
 
 // GLUT special key codes.
 constexpr int kLeft = 100, kUp = 101, kRight = 102, kDown = 103;
 constexpr int kPageUp = 104, kPageDown = 105, kHome = 106, kEnd = 107;
 
+// clang-format off
 const Controls kPlayers[4] = {
     {"first player (upper view)",
      "right hand: arrow keys drive; the block above them: End brakes, Page Down uses the item, "
@@ -48,6 +49,7 @@ const Controls kPlayers[4] = {
      {{"forward", 0, '8'}, {"backward", 0, '5'}, {"left", 0, '4'}, {"right", 0, '6'},
       {"brake", 0, '2'}, {"action", 0, '0'}, {"jump", 0, '9'}}},
 };
+// clang-format on
 
 std::string entry(const char* key, char type, const std::string& value) {
     return std::string(key) + ":[" + type + ":" + value + "]\n";
@@ -61,8 +63,7 @@ std::string controlsText(const Controls& c) {
     text += "//    105 page down, 106 home, 107 end, 108 insert); c: character key, case-sensitive\n";
     text += "// keep Shift and Ctrl free: held, they change the letters of the other players\n";
     for (const Binding& b : c.keys) {
-        text += b.code > 0 ? entry(b.key, 'i', std::to_string(b.code))
-                           : entry(b.key, 'c', std::string(1, b.ch));
+        text += b.code > 0 ? entry(b.key, 'i', std::to_string(b.code)) : entry(b.key, 'c', std::string(1, b.ch));
     }
     return text;
 }
@@ -70,25 +71,25 @@ std::string controlsText(const Controls& c) {
 std::string displayText() {
     return "Rover Rumble display\n"
            "gamemode 1: full screen in gamemodestring (width x height : colour bits @ refresh)\n"
-           "// gamemode 0: a window of windowsize at windowposition (top-left corner, pixels)\n"
-           + entry("gamemode", 'i', "0") + entry("gamemodestring", 's', "1024x768:32@60")
-           + entry("windowsize x", 'i', "1024") + entry("windowsize y", 'i', "768")
-           + entry("windowposition x", 'i', "64") + entry("windowposition y", 'i', "32");
+           "// gamemode 0: a window of windowsize at windowposition (top-left corner, pixels)\n" +
+           entry("gamemode", 'i', "0") + entry("gamemodestring", 's', "1024x768:32@60") +
+           entry("windowsize x", 'i', "1024") + entry("windowsize y", 'i', "768") +
+           entry("windowposition x", 'i', "64") + entry("windowposition y", 'i', "32");
 }
 
 std::string detailText() {
     return "Rover Rumble detail\n"
            "1 switches an effect on, 0 off\n"
-           "// shaders: headlights and night shading on the sand; dust: wheels and explosions\n"
-           + entry("shaders", 'i', "1") + entry("wheeldust", 'i', "1")
-           + entry("explosiondust", 'i', "1")
-           + "// realtime: the match keeps one pace on every display (0: it follows the frame rate)\n"
-           + entry("realtime", 'i', "1");
+           "// shaders: headlights and night shading on the sand; dust: wheels and explosions\n" +
+           entry("shaders", 'i', "1") + entry("wheeldust", 'i', "1") + entry("explosiondust", 'i', "1") +
+           "// realtime: the match keeps one pace on every display (0: it follows the frame rate)\n" +
+           entry("realtime", 'i', "1");
 }
 
 std::string mapsText() {
-    std::string text = "Rover Rumble maps\n"
-                       "one level file per entry, in browsing order\n";
+    std::string text =
+        "Rover Rumble maps\n"
+        "one level file per entry, in browsing order\n";
     int count = 0;
     const char* const* levels = arenaLevelFiles(&count);
     for (int i = 0; i < count; ++i) text += entry("map", 's', levels[i]);
@@ -97,9 +98,9 @@ std::string mapsText() {
 
 std::string roversText() {
     return "Rover Rumble rovers\n"
-           "one rover description file per entry, in browsing order\n"
-           + entry("rover", 's', "data/rover_buggy.opt") + entry("rover", 's', "data/rover_scout.opt")
-           + entry("rover", 's', "data/rover_crawler.opt");
+           "one rover description file per entry, in browsing order\n" +
+           entry("rover", 's', "data/rover_buggy.opt") + entry("rover", 's', "data/rover_scout.opt") +
+           entry("rover", 's', "data/rover_crawler.opt");
 }
 
 bool writeConfiguration(const std::string& dir) {
@@ -113,9 +114,7 @@ bool writeConfiguration(const std::string& dir) {
 }
 
 bool writeWorld(const std::string& dir) {
-    bool ok = writeConfiguration(dir);
-    ok = writeArenas(dir) && ok;
-    return writeTerrainShader(dir) && ok;
+    return allWritten({writeConfiguration(dir), writeArenas(dir), writeTerrainShader(dir)});
 }
 
 }  // namespace

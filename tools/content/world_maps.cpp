@@ -23,16 +23,16 @@
 namespace content {
 namespace {
 
-constexpr int kNodes = 64;                 // per side
-constexpr float kHeightFactor = 0.25f;     // world units per height-file unit, every arena
-constexpr int kBorderTiles = 6;            // over which the relief fades out
+constexpr int kNodes = 64;              // per side
+constexpr float kHeightFactor = 0.25f;  // world units per height-file unit, every arena
+constexpr int kBorderTiles = 6;         // over which the relief fades out
 // The border: a straight ramp steeper than any rover can drive up (it stalls, pitched no
 // more than the ramp, and rolls back) and not so steep that a rover on it sideways tips,
 // closed by a wall on the outermost nodes.
 constexpr float kRampTiles = 4;
 constexpr float kRampDegrees = 50;
-constexpr float kBorderHeight = 6.0f;      // world height of the border's top
-constexpr float kItemLift = 1.0f;          // items are dropped from this high above ground
+constexpr float kBorderHeight = 6.0f;  // world height of the border's top
+constexpr float kItemLift = 1.0f;      // items are dropped from this high above ground
 // Indexed level keys put the character '0' + i into the key, so index 10 would need a ':'
 // inside a key, which the option format cannot hold: ten points at most.
 constexpr size_t kItemCount = 10;
@@ -44,11 +44,11 @@ struct GridPoint {
 };
 
 struct Arena {
-    const char* name;      // file stem: data/level_<name>.opt, data/<name>_height.txt
+    const char* name;  // file stem: data/level_<name>.opt, data/<name>_height.txt
     const char* title;
     const char* character;
     float size;
-    std::vector<float> height;     // world units, node (c, r) at r * kNodes + c
+    std::vector<float> height;  // world units, node (c, r) at r * kNodes + c
     std::vector<GridPoint> starts;
     std::vector<GridPoint> items;
 
@@ -69,9 +69,7 @@ float smoothstep(float edge0, float edge1, float x) {
 
 float mix(float a, float b, float t) { return a + (b - a) * t; }
 
-int edgeDistance(int c, int r) {
-    return std::min(std::min(c, kNodes - 1 - c), std::min(r, kNodes - 1 - r));
-}
+int edgeDistance(int c, int r) { return std::min(std::min(c, kNodes - 1 - c), std::min(r, kNodes - 1 - r)); }
 
 // ---------------------------------------------------------------------------------------
 // Shape helpers
@@ -104,8 +102,7 @@ private:
 void addNoise(Arena& a, Rng& rng, int cells, float amplitude) {
     ValueNoise noise(rng, cells);
     for (int r = 0; r < kNodes; ++r)
-        for (int c = 0; c < kNodes; ++c)
-            a.at(c, r) += amplitude * noise.at(c / (kNodes - 1.0f), r / (kNodes - 1.0f));
+        for (int c = 0; c < kNodes; ++c) a.at(c, r) += amplitude * noise.at(c / (kNodes - 1.0f), r / (kNodes - 1.0f));
 }
 
 // Levels the ground around a start point so a rover lands square and can drive off freely.
@@ -131,6 +128,13 @@ void addBorder(Arena& a) {
             a.at(c, r) = a.at(c, r) * keep + rim;
         }
     }
+}
+
+// Sets every node to height(x, y) of its world position.
+template <typename Height>
+void shapeGround(Arena& a, Height height) {
+    for (int r = 0; r < kNodes; ++r)
+        for (int c = 0; c < kNodes; ++c) a.at(c, r) = height(a.px(c), a.py(r));
 }
 
 // Height values as the file will hold them, so that start and item heights match exactly.
@@ -185,7 +189,7 @@ void scatterItems(Arena& a, Rng& rng, size_t count) {
                 }
             }
         }
-        if (bestDistance < 0.0f) return;   // no room left; the level check reports the count
+        if (bestDistance < 0.0f) return;  // no room left; the level check reports the count
         a.items.push_back(best);
     }
 }
@@ -204,35 +208,33 @@ void newArena(Arena& a, const char* name, const char* title, const char* charact
 float duneWave(float phase) { return std::sin(phase) + 0.3f * std::sin(2.0f * phase + 0.6f); }
 
 void shapeDunes(Arena& a, Rng& rng) {
-    struct Wave { float kx, ky, phase, amplitude; };
+    struct Wave {
+        float kx, ky, phase, amplitude;
+    };
     std::vector<Wave> waves;
-    for (int i = 0; i < 5; ++i) {   // one main ridge system, weaker ones across it
+    for (int i = 0; i < 5; ++i) {  // one main ridge system, weaker ones across it
         float angle = (25.0f + 14.0f * rng.gauss()) * kPi / 180.0f;
         float wavelength = rng.range(12.0f, 22.0f);
         float k = 2.0f * kPi / wavelength;
         waves.push_back({k * std::cos(angle), k * std::sin(angle), rng.range(0.0f, 2.0f * kPi),
                          wavelength * (i == 0 ? 1.0f : rng.range(0.2f, 0.4f))});
     }
-    for (int r = 0; r < kNodes; ++r) {
-        for (int c = 0; c < kNodes; ++c) {
-            float h = 0.0f;
-            for (const Wave& w : waves) h += w.amplitude * duneWave(w.kx * a.px(c) + w.ky * a.py(r) + w.phase);
-            a.at(c, r) = h;
-        }
-    }
+    shapeGround(a, [&](float x, float y) {
+        float h = 0.0f;
+        for (const Wave& w : waves) h += w.amplitude * duneWave(w.kx * x + w.ky * y + w.phase);
+        return h;
+    });
     addNoise(a, rng, 6, 2.5f);
     // Scale the field to the wanted steepness of its play area.
     float steepest = 0.0f;
     for (int r = kBorderTiles; r < kNodes - kBorderTiles; ++r)
-        for (int c = kBorderTiles; c < kNodes - kBorderTiles; ++c)
-            steepest = std::max(steepest, nodeGradient(a, c, r));
+        for (int c = kBorderTiles; c < kNodes - kBorderTiles; ++c) steepest = std::max(steepest, nodeGradient(a, c, r));
     const float scale = std::tan(19.0f * kPi / 180.0f) / steepest;
     for (float& h : a.height) h *= scale;
 }
 
 void buildDunes(Arena& a) {
-    newArena(a, "dunes", "Dunes",
-             "rolling dunes from edge to edge: no cover, long jumps over the crests", 48.0f);
+    newArena(a, "dunes", "Dunes", "rolling dunes from edge to edge: no cover, long jumps over the crests", 48.0f);
     Rng rng(0xD0E5);
     shapeDunes(a, rng);
     a.starts = {a.node(-13.0f, -9.0f), a.node(13.0f, 9.0f), a.node(-13.0f, 9.0f), a.node(13.0f, -9.0f)};
@@ -247,18 +249,18 @@ void buildDunes(Arena& a) {
 // Crater: a bowl with a steep rim; three breaches lead in, the rim's outer flank can be
 // climbed and jumped from. Balls roll down to the middle, where a small peak stands.
 
-constexpr float kGateAngles[3] = {0.0f, 2.0944f, 4.1888f};   // east, north-west, south-west
+constexpr float kGateAngles[3] = {0.0f, 2.0944f, 4.1888f};  // east, north-west, south-west
 
 float craterProfile(float r) {
     const float floorLevel = -1.2f, crest = 1.3f;
-    float h = floorLevel + 0.8f * (1.0f - smoothstep(0.0f, 3.5f, r));          // central peak
-    h = mix(h, crest, smoothstep(6.5f, 11.5f, r));                            // inner wall
-    return mix(h, 0.0f, smoothstep(11.5f, 17.5f, r));                         // outer flank
+    float h = floorLevel + 0.8f * (1.0f - smoothstep(0.0f, 3.5f, r));  // central peak
+    h = mix(h, crest, smoothstep(6.5f, 11.5f, r));                     // inner wall
+    return mix(h, 0.0f, smoothstep(11.5f, 17.5f, r));                  // outer flank
 }
 
 float gateProfile(float r) {
     float h = -1.2f + 0.8f * (1.0f - smoothstep(0.0f, 3.5f, r));
-    return mix(h, 0.0f, smoothstep(5.5f, 14.0f, r));                          // gentle ramp
+    return mix(h, 0.0f, smoothstep(5.5f, 14.0f, r));  // gentle ramp
 }
 
 float gateWeight(float angle) {
@@ -271,17 +273,14 @@ float gateWeight(float angle) {
 }
 
 void buildCrater(Arena& a) {
-    newArena(a, "crater", "Crater",
-             "a bowl behind a steep rim with three breaches; the fight drifts to the middle", 52.0f);
+    newArena(a, "crater", "Crater", "a bowl behind a steep rim with three breaches; the fight drifts to the middle",
+             52.0f);
     Rng rng(0xC4A7E4);
-    for (int r = 0; r < kNodes; ++r) {
-        for (int c = 0; c < kNodes; ++c) {
-            float x = a.px(c), y = a.py(r);
-            float radius = std::hypot(x, y);
-            float w = gateWeight(std::atan2(y, x)) * (1.0f - smoothstep(15.0f, 18.0f, radius));
-            a.at(c, r) = mix(craterProfile(radius), gateProfile(radius), w);
-        }
-    }
+    shapeGround(a, [](float x, float y) {
+        float radius = std::hypot(x, y);
+        float w = gateWeight(std::atan2(y, x)) * (1.0f - smoothstep(15.0f, 18.0f, radius));
+        return mix(craterProfile(radius), gateProfile(radius), w);
+    });
     addNoise(a, rng, 8, 0.18f);
     a.starts = {a.node(-17.0f, -17.0f), a.node(17.0f, 17.0f), a.node(-17.0f, 17.0f), a.node(17.0f, -17.0f)};
     for (const GridPoint& p : a.starts) flattenAround(a, p, 2.0f, 4.5f);
@@ -305,9 +304,9 @@ struct Ramp {
 
 constexpr float kMesaHeight = 2.6f;
 constexpr Ramp kRamps[3] = {
-    {-16.0f, 2.0f, -6.0f, 2.0f, 3.0f},   // from the west
-    {16.0f, 3.0f, 6.0f, 3.0f, 3.0f},     // from the east
-    {0.0f, -12.5f, 0.0f, -2.5f, 3.2f},   // from the south
+    {-16.0f, 2.0f, -6.0f, 2.0f, 3.0f},  // from the west
+    {16.0f, 3.0f, 6.0f, 3.0f, 3.0f},    // from the east
+    {0.0f, -12.5f, 0.0f, -2.5f, 3.2f},  // from the south
 };
 
 float roundedBox(float x, float y, float halfX, float halfY, float corner) {
@@ -333,20 +332,16 @@ float butte(float x, float y, float cx, float cy, float radius, float height) {
 }
 
 void buildMesa(Arena& a) {
-    newArena(a, "mesa", "Mesa",
-             "a table mountain with cliffs and three ramps in the middle of a plain", 44.0f);
+    newArena(a, "mesa", "Mesa", "a table mountain with cliffs and three ramps in the middle of a plain", 44.0f);
     Rng rng(0x3E5A);
-    for (int r = 0; r < kNodes; ++r) {
-        for (int c = 0; c < kNodes; ++c) {
-            float x = a.px(c), y = a.py(r);
-            float table = kMesaHeight * (1.0f - smoothstep(-1.1f, 1.2f, roundedBox(x, y - 2.5f, 7.5f, 6.0f, 2.5f)));
-            float h = table - 0.25f * (1.0f - smoothstep(0.0f, 3.0f, std::hypot(x, y - 3.0f)));  // a dip on top
-            for (const Ramp& ramp : kRamps) h = std::max(h, rampHeight(ramp, x, y));
-            h += butte(x, y, 0.0f, 15.0f, 4.0f, 1.1f) + butte(x, y, -9.0f, -9.5f, 3.5f, 0.8f)
-                 + butte(x, y, 10.0f, -8.5f, 3.0f, 0.6f);
-            a.at(c, r) = h;
-        }
-    }
+    shapeGround(a, [](float x, float y) {
+        float table = kMesaHeight * (1.0f - smoothstep(-1.1f, 1.2f, roundedBox(x, y - 2.5f, 7.5f, 6.0f, 2.5f)));
+        float h = table - 0.25f * (1.0f - smoothstep(0.0f, 3.0f, std::hypot(x, y - 3.0f)));  // a dip on top
+        for (const Ramp& ramp : kRamps) h = std::max(h, rampHeight(ramp, x, y));
+        h += butte(x, y, 0.0f, 15.0f, 4.0f, 1.1f) + butte(x, y, -9.0f, -9.5f, 3.5f, 0.8f) +
+             butte(x, y, 10.0f, -8.5f, 3.0f, 0.6f);
+        return h;
+    });
     addNoise(a, rng, 7, 0.2f);
     a.starts = {a.node(-14.0f, -13.0f), a.node(14.0f, 14.0f), a.node(-14.0f, 14.0f), a.node(14.0f, -13.0f)};
     for (const GridPoint& p : a.starts) flattenAround(a, p, 2.0f, 4.0f);
@@ -379,8 +374,8 @@ std::string vertexLine(const Arena& a, int c, int r) {
     float ny = -(z(c, r + 1) - z(c, r - 1)) * 0.5f;
     float length = std::sqrt(nx * nx + ny * ny + 1.0f);
     return "c[" + std::to_string(c) + " " + std::to_string(r) + " " + number("%.3f", z(c, r)) + "] n[" +
-           number("%.4f", nx / length) + " " + number("%.4f", ny / length) + " " +
-           number("%.4f", 1.0f / length) + "]\n";
+           number("%.4f", nx / length) + " " + number("%.4f", ny / length) + " " + number("%.4f", 1.0f / length) +
+           "]\n";
 }
 
 std::string heightFileText(const Arena& a) {
@@ -420,7 +415,8 @@ std::string levelFileText(const Arena& a) {
     for (size_t i = 0; i < a.starts.size(); ++i) text += pointEntries(a, 'p', static_cast<int>(i), a.starts[i], 0.0f);
     text += "// item points one unit above the ground; the items drop onto it\n";
     text += "itemspam:[i:" + std::to_string(a.items.size()) + "]\n";
-    for (size_t i = 0; i < a.items.size(); ++i) text += pointEntries(a, 'i', static_cast<int>(i), a.items[i], kItemLift);
+    for (size_t i = 0; i < a.items.size(); ++i)
+        text += pointEntries(a, 'i', static_cast<int>(i), a.items[i], kItemLift);
     return text;
 }
 

@@ -94,15 +94,12 @@ void main()
 
 std::string shaderFileText() {
     return std::string("Rover Rumble terrain shader\n") +
-           "GLSL 1.10 vertex and fragment program of the terrain's multiplying second pass\n" +
-           "vertex shader:[s:\n" + kVertexShader + "]\n" +
-           "fragment shader:[s:\n" + kFragmentShader + "]\n";
+           "GLSL 1.10 vertex and fragment program of the terrain's multiplying second pass\n" + "vertex shader:[s:\n" +
+           kVertexShader + "]\n" + "fragment shader:[s:\n" + kFragmentShader + "]\n";
 }
 
 }  // namespace
 
-bool writeTerrainShader(const std::string& dir) {
-    return writeFile(dir + "/terrain.shader", shaderFileText());
-}
+bool writeTerrainShader(const std::string& dir) { return writeFile(dir + "/terrain.shader", shaderFileText()); }
 
 }  // namespace content

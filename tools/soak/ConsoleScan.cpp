@@ -12,9 +12,14 @@
 
 namespace {
 
-const char* const kSanitizerMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "AddressSanitizer:DEADLYSIGNAL",
-                                       "WARNING: AddressSanitizer", "runtime error:", "SUMMARY: UndefinedBehaviorSanitizer",
-                                       "Tracer caught signal", "LeakSanitizer has encountered a fatal error"};
+const char* const kSanitizerMarks[] = {"ERROR: AddressSanitizer",
+                                       "ERROR: LeakSanitizer",
+                                       "AddressSanitizer:DEADLYSIGNAL",
+                                       "WARNING: AddressSanitizer",
+                                       "runtime error:",
+                                       "SUMMARY: UndefinedBehaviorSanitizer",
+                                       "Tracer caught signal",
+                                       "LeakSanitizer has encountered a fatal error"};
 
 bool has(const std::string& line, const char* what) { return line.find(what) != std::string::npos; }
 

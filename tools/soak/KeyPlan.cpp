@@ -24,11 +24,15 @@ KeyPlan::KeyPlan(std::uint32_t seed, std::vector<PlayerKeys> players) : engine(s
 std::vector<std::string> KeyPlan::decide(const PlayerKeys& keys) {
     std::vector<std::string> held;
     const int throttle = roll(20);
-    if (throttle < 18) held.push_back(keys.forward);
-    else if (throttle == 18) held.push_back(keys.backward);
+    if (throttle < 18)
+        held.push_back(keys.forward);
+    else if (throttle == 18)
+        held.push_back(keys.backward);
     const int steer = roll(20);
-    if (steer < 3) held.push_back(keys.left);
-    else if (steer < 6) held.push_back(keys.right);
+    if (steer < 3)
+        held.push_back(keys.left);
+    else if (steer < 6)
+        held.push_back(keys.right);
     if (roll(40) == 0) held.push_back(keys.brake);
     return held;
 }

@@ -14,7 +14,7 @@ struct RssSample {
 };
 
 struct RssVerdict {
-    bool judged = false;  // false when the quarters hold too few samples to say anything
+    bool judged = false;                // false when the quarters hold too few samples to say anything
     long first = 0, mid = 0, last = 0;  // kB: the first sample, the two peaks compared
     double growthPercent = 0;
     bool flat = false;

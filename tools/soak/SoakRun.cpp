@@ -44,9 +44,9 @@ std::vector<std::string> optionValues(const std::string& file, const std::string
 
 // The X key name of a controls entry: "i:101" is a GLUT special key, "c:w" a character.
 std::string xKeyName(const std::string& entry) {
-    static const std::map<int, std::string> special = {{100, "Left"},  {101, "Up"},   {102, "Right"},
-                                                       {103, "Down"},  {104, "Prior"}, {105, "Next"},
-                                                       {106, "Home"},  {107, "End"},  {108, "Insert"}};
+    static const std::map<int, std::string> special = {{100, "Left"}, {101, "Up"},    {102, "Right"},
+                                                       {103, "Down"}, {104, "Prior"}, {105, "Next"},
+                                                       {106, "Home"}, {107, "End"},   {108, "Insert"}};
     if (entry.compare(0, 2, "c:") == 0 && entry.size() == 3) return entry[2] == ' ' ? "space" : entry.substr(2);
     if (entry.compare(0, 2, "i:") == 0) {
         const auto found = special.find(std::atoi(entry.c_str() + 2));
@@ -352,8 +352,7 @@ bool SoakRun::run() {
     begin = std::chrono::steady_clock::now();
     int k = 0;
     // A last share too short for a match is left out.
-    while ((lives.empty() || settings.seconds - elapsed() > 30) && live(k)) {
-    }
+    while ((lives.empty() || settings.seconds - elapsed() > 30) && live(k)) {}
     return summary();
 }
 
@@ -374,8 +373,8 @@ bool SoakRun::summary() {
         if (m.draw) ++draws;
         if (m.ended()) lengths.push_back(m.seconds);
     }
-    std::printf("soak: %.0f s with seed %u, game %s, console in %s%s\n", seconds, settings.seed,
-                settings.game.c_str(), settings.consoleFile.c_str(), lives.size() > 1 ? " (later games: .1, .2, ...)" : "");
+    std::printf("soak: %.0f s with seed %u, game %s, console in %s%s\n", seconds, settings.seed, settings.game.c_str(),
+                settings.consoleFile.c_str(), lives.size() > 1 ? " (later games: .1, .2, ...)" : "");
     std::printf("matches: %zu started, %zu ended: %zu won, %d drawn; %d rovers put back\n", matches.size(),
                 lengths.size(), lengths.size() - static_cast<size_t>(draws), draws, putBacks);
     for (const Match& m : matches) {
@@ -413,12 +412,15 @@ bool SoakRun::judgeMemory() {
     for (size_t i = 0; i < lives.size(); ++i) {
         const Life& life = lives[i];
         const RssVerdict memory = judgeRss(life.rss, life.playedUntil - life.startedAt);
-        std::printf("game %zu: %.0f s to %.0f s, exit status %d; resident memory: %zu samples, first %ld kB, "
-                    "third-quarter peak %ld kB, last-quarter peak %ld kB",
-                    i + 1, life.startedAt, life.endsAt, life.exitStatus, life.rss.size(), memory.first, memory.mid,
-                    memory.last);
-        if (memory.judged) std::printf(", growth %+.1f %% (limit 5 %%)\n", memory.growthPercent);
-        else std::printf(", too few samples to judge\n");
+        std::printf(
+            "game %zu: %.0f s to %.0f s, exit status %d; resident memory: %zu samples, first %ld kB, "
+            "third-quarter peak %ld kB, last-quarter peak %ld kB",
+            i + 1, life.startedAt, life.endsAt, life.exitStatus, life.rss.size(), memory.first, memory.mid,
+            memory.last);
+        if (memory.judged)
+            std::printf(", growth %+.1f %% (limit 5 %%)\n", memory.growthPercent);
+        else
+            std::printf(", too few samples to judge\n");
         judged += memory.judged ? 1 : 0;
         flat = flat && (!memory.judged || memory.flat);
     }
@@ -431,5 +433,6 @@ bool SoakRun::judgeMemory() {
 void SoakRun::writeRssSamples() const {
     std::ofstream out(settings.consoleFile + ".rss");
     for (size_t i = 0; i < lives.size(); ++i)
-        for (const RssSample& sample : lives[i].rss) out << i + 1 << ' ' << sample.seconds << ' ' << sample.kilobytes << '\n';
+        for (const RssSample& sample : lives[i].rss)
+            out << i + 1 << ' ' << sample.seconds << ' ' << sample.kilobytes << '\n';
 }

@@ -26,8 +26,8 @@
 #include <vector>
 
 struct SoakSettings {
-    std::string game;         // path of the game binary
-    double seconds = 120;     // length of the run
+    std::string game;      // path of the game binary
+    double seconds = 120;  // length of the run
     unsigned seed = 1;
     std::string consoleFile;  // where the game's console goes
 };
