@@ -90,11 +90,13 @@ void ComputerDriver::think() {
     if (now >= nextPlan || (aim == Aim::Item && targetItem && (targetItem->isArmed() || !targetItem->getBody())))
         plan();
     if (aim == Aim::Item) watchChase();
-    if (aim == Aim::Opponent && targetPlayer >= 0) goal = seen(targetPlayer);
+    if (aim == Aim::Opponent && targetPlayer >= 0) goal = aimPoint(targetPlayer);
     watchProgress();
 
     bool wanted[ControlCount] = {};
+    waitingAtMine = false;
     drive(wanted);
+    waitedAtMine = waitingAtMine ? waitedAtMine + 1 : 0;
     if (wanted[Forward] && self.speed > kMineCreep && mineClose()) wanted[Forward] = false;
     useItem(wanted);
     apply(wanted);
@@ -180,7 +182,15 @@ void ComputerDriver::plan() {
     if (holding && rover.getHeldItem() != shotItem) newShot();
 
     ramming = ownShieldUp();
-    if ((holding || ramming) && targetPlayer >= 0) {
+    // Touching a shielded opponent costs a point: a level that reads the opponent keeps away.
+    const int shielded = tuning.readsOpponent && !ramming ? shieldedOpponent() : -1;
+    if (shielded >= 0) {
+        targetItem = nullptr;
+        aim = Aim::Away;
+        goal = awayFrom(seen(shielded));
+        return;
+    }
+    if ((holding || (ramming && !tuning.careless)) && targetPlayer >= 0) {
         targetItem = nullptr;
         const ItemKind kind = holding ? itemKindOf(*rover.getHeldItem()) : ShieldKind;
         // A mine held past patience goes to the edge of the map, where nobody drives much.
@@ -294,6 +304,63 @@ int ComputerDriver::nearestOpponent(float* distance) const {
         }
     }
     if (distance) *distance = best;
+    return nearest;
+}
+
+// How fast the other rover moved over the last kChaseSteps, as seen: units per second.
+Vec3 ComputerDriver::seenVelocity(int other) const {
+    const int back = std::min(kChaseSteps, now);
+    if (back == 0) return {0, 0, 0};
+    const Vec3 then = seen(other);
+    const Vec3 earlier = history[other][(now - std::min(tuning.reactionSteps + back, now)) % kHistory];
+    const float seconds = kStepSeconds * static_cast<float>(back);
+    return {(then.x - earlier.x) / seconds, (then.y - earlier.y) / seconds, 0};
+}
+
+// Where to point at the other rover: where it is seen, or, for a level that reads the
+// opponent and holds a ball, where it will be when a ball let go now gets there.
+Vec3 ComputerDriver::aimPoint(int other) const {
+    const Vec3 at = seen(other);
+    const Rover& rover = *me.getRover();
+    if (!tuning.readsOpponent || !rover.hasItem() || !rover.getHeldItem() ||
+        itemKindOf(*rover.getHeldItem()) != BallKind)
+        return at;
+    const Vec3 v = seenVelocity(other);
+    const float t = distance2d(self.position, at) / kBallSpeed;
+    const Vec3 led{at.x + v.x * t, at.y + v.y * t, at.z};
+    const float t2 = distance2d(self.position, led) / kBallSpeed;
+    return {at.x + v.x * t2, at.y + v.y * t2, at.z};
+}
+
+// An aimed ball goes where the opponent is now: how far it will have moved across the line
+// by the time the ball arrives.
+float ComputerDriver::aimedBallSlip(int other) const {
+    const Vec3 at = seen(other);
+    const float d = std::max(distance2d(self.position, at), 0.1f);
+    const Vec3 v = seenVelocity(other);
+    const float across = std::fabs(v.x * (at.y - self.position.y) - v.y * (at.x - self.position.x)) / d;
+    return across * d / kBallSpeed;
+}
+
+// The nearest opponent with points under its own shield within kShieldWary, or -1.
+int ComputerDriver::shieldedOpponent() const {
+    int nearest = -1;
+    float best = kShieldWary;
+    for (int i = 0; i < game.getItemCount(); ++i) {
+        const Item* item = game.getItem(i);
+        if (!item->isArmed()) continue;
+        const ShieldItem* shield = dynamic_cast<const ShieldItem*>(item);
+        if (!shield || shield->getOwner() == &me) continue;
+        const int count = std::min(game.getPlayerCount(), kMaxPlayers);
+        for (int j = 0; j < count; ++j) {
+            if (game.getPlayer(j) != shield->getOwner() || game.getPlayer(j)->getPoints() == 0) continue;
+            const float d = distance2d(self.position, seen(j));
+            if (d < best) {
+                best = d;
+                nearest = j;
+            }
+        }
+    }
     return nearest;
 }
 
@@ -559,8 +626,16 @@ bool ComputerDriver::keepUpright(bool wanted[ControlCount]) const {
 // backing out to end and the way to be searched round the mine.
 bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
     if (now >= backOutUntil) return false;
-    const bool backwards = !backOutForwards && headingClear(self.heading + kPi, kMinLookAhead) &&
-                           climbable(self.heading + kPi, kMinLookAhead);
+    // Kept waiting too long in front of a mine: the way back may come closer to the edge and
+    // try a climb that looks too steep.
+    if (waitedAtMine > kMineWaitSteps) {
+        boldUntil = now + kBackOutSteps;
+        backOutUntil = std::max(backOutUntil, boldUntil);
+    }
+    const bool bold = now < boldUntil;
+    const bool backwards = !backOutForwards &&
+                           headingClear(self.heading + kPi, kMinLookAhead, bold ? kWaitedEdgeMargin : kEdgeMargin) &&
+                           (bold || climbable(self.heading + kPi, kMinLookAhead));
     // Still rolling forwards towards a mine, the brake stops sooner than the reverse gear.
     if ((!backwards || self.speed > kMineCreep) && mineJustAhead(stoppingReach())) {
         // Stopped with the way back blocked: round the mine at full lock on a side whose arc
@@ -570,6 +645,7 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
             wanted[arcClear(true) ? Left : Right] = true;
             return true;
         }
+        waitingAtMine = !backwards;
         wanted[Brake] = true;
         return true;
     }
@@ -583,7 +659,7 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
     return true;
 }
 
-// The ball on the course that passes closest, within kDodgeMiss in under kThreatSeconds:
+// The ball on the course that passes closest, within kDodgeMiss, seen coming (passesSoon):
 // away is the heading out of its line (from where it will pass nearest, or square to its
 // course when it comes straight at the rover).
 bool ComputerDriver::ballComing(float& away) const {
@@ -669,8 +745,8 @@ float ComputerDriver::safeHeading(float desired, bool& found) const {
     return desired;
 }
 
-bool ComputerDriver::headingClear(float heading, float reach) const {
-    return groundClear(heading, reach) && !hazardAhead(heading, kHazardRange);
+bool ComputerDriver::headingClear(float heading, float reach, float edgeMargin) const {
+    return groundClear(heading, reach, edgeMargin) && !hazardAhead(heading, kHazardRange);
 }
 
 // Walks the probes along a heading, kProbeSpacing apart up to the reach, and asks the check
@@ -692,9 +768,9 @@ bool ComputerDriver::everyProbe(float heading, float reach, Check check) const {
 }
 
 // No probe off the map or beyond a drop too steep to drive down.
-bool ComputerDriver::groundClear(float heading, float reach) const {
+bool ComputerDriver::groundClear(float heading, float reach, float edgeMargin) const {
     return everyProbe(heading, reach, [&](float x, float y, float, float, float previous, float& h) {
-        if (!ground.isOnMap(x, y, kEdgeMargin)) return false;
+        if (!ground.isOnMap(x, y, edgeMargin)) return false;
         h = ground.heightAt(x, y);
         return previous - h <= kSafeDrop * kProbeSpacing;
     });
@@ -796,7 +872,11 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     } else {
         wanted[Action] = momentFor(kind);
     }
-    if (now - heldSince > kPatienceSteps && (kind != MineKind || (nearEdge() && farFromOpponents())))
+    // A mine goes at the edge, or, held twice as long (no level ground on the way there),
+    // wherever it is safe to drop away from every opponent.
+    const int heldFor = now - heldSince;
+    if (heldFor > kPatienceSteps &&
+        (kind != MineKind || ((nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents())))
         wanted[Action] = true;
     if (kind == MineKind && !mineSafeToDrop()) wanted[Action] = false;
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
@@ -806,12 +886,14 @@ bool ComputerDriver::momentFor(ItemKind kind) {
     if (targetPlayer < 0) return false;
     const Vec3 target = seen(targetPlayer);
     const float d = distance2d(self.position, target);
-    const float toTarget = bearing(self.position, target);
+    const float toTarget = bearing(self.position, aimPoint(targetPlayer));
     switch (kind) {
         case BallKind:
             return d < kBallRange && d > kBallMinRange &&
                    std::fabs(wrap(toTarget + aimOffset - self.heading)) < kBallCone && clearShot(target);
-        case BallDirectKind: return d < tuning.aimedBallRange && d > kBallMinRange && clearShot(target);
+        case BallDirectKind:
+            return d < tuning.aimedBallRange && d > kBallMinRange && clearShot(target) &&
+                   (!tuning.readsOpponent || aimedBallSlip(targetPlayer) < kAimedBallSlip);
         case MineKind: return chasedBy() >= 0;
         case BeamerKind: return d > kBeamerDistance;
         case ShieldKind: return false;
@@ -837,18 +919,18 @@ bool ComputerDriver::threatened() const {
     return false;
 }
 
-// A ball within kThreatRange that comes nearest to the rover in less than kThreatSeconds
-// (both moving as they do now): where it will be then, from the rover.
+// A ball within the level's threat range that comes nearest to the rover within its threat
+// time (both moving as they do now): where it will be then, from the rover.
 bool ComputerDriver::passesSoon(const Hazard& h, float& cx, float& cy) const {
     const float rx = h.at.x - self.position.x;
     const float ry = h.at.y - self.position.y;
-    if (std::hypot(rx, ry) > kThreatRange) return false;
+    if (std::hypot(rx, ry) > tuning.threatRange) return false;
     const float vx = h.velocityX - self.velocityX;
     const float vy = h.velocityY - self.velocityY;
     const float vv = vx * vx + vy * vy;
     if (vv < 1e-4f) return false;
     const float t = -(rx * vx + ry * vy) / vv;
-    if (t <= 0 || t > kThreatSeconds) return false;
+    if (t <= 0 || t > tuning.threatSeconds) return false;
     cx = rx + vx * t;
     cy = ry + vy * t;
     return true;
@@ -891,8 +973,9 @@ int ComputerDriver::chasedBy() const {
 // after the rover; one at its own start point waits for it being put back there; one beside
 // a lying item or another mine guards a place the rover itself comes back to.
 bool ComputerDriver::mineSafeToDrop() const {
-    return self.speed >= kMineSpeed && !held[Left] && !held[Right] && self.up >= kMineLevelUp &&
-           self.nose >= kMineNoseDown && !nearOwnStart() && !nearLyingItem() && !mineNear(self.position, kMineSpacing);
+    if (self.speed < kMineSpeed || held[Left] || held[Right]) return false;
+    return tuning.careless || (self.up >= kMineLevelUp && self.nose >= kMineNoseDown && !nearOwnStart() &&
+                               !nearLyingItem() && !mineNear(self.position, kMineSpacing));
 }
 
 // A mine got rid of lies where the rover will not hunt soon: away from every opponent (an

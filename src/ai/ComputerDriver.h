@@ -97,6 +97,10 @@ private:
     int nearestOpponent(float* distance) const;
     Vec3 awayFrom(const Vec3& other) const;
     void newShot();
+    Vec3 seenVelocity(int other) const;
+    Vec3 aimPoint(int other) const;
+    float aimedBallSlip(int other) const;
+    int shieldedOpponent() const;
     void watchChase();
     void forget(const Item* item);
     void watchProgress();
@@ -111,10 +115,10 @@ private:
     bool dodging(bool wanted[ControlCount]);
     void steerTowards(float heading, bool reversing, bool wanted[ControlCount]) const;
     float safeHeading(float desired, bool& found) const;
-    bool headingClear(float heading, float reach) const;
+    bool headingClear(float heading, float reach, float edgeMargin = computer::kEdgeMargin) const;
     template <typename Check>
     bool everyProbe(float heading, float reach, Check check) const;
-    bool groundClear(float heading, float reach) const;
+    bool groundClear(float heading, float reach, float edgeMargin = computer::kEdgeMargin) const;
     bool climbable(float heading, float reach) const;
     bool hazardAhead(float heading, float range) const;
     bool keepUpright(bool wanted[ControlCount]) const;
@@ -205,6 +209,9 @@ private:
     Vec3 stuckPoint{0, 0, 0};
     int stuckPointUntil = 0;
     bool jumpOut = false;
+    bool waitingAtMine = false;  // this step: on the brake, a mine ahead and the way back blocked
+    int waitedAtMine = 0;        // steps in a row of that
+    int boldUntil = 0;           // backing out after that wait, more boldly, until then
     bool reversing = false;
 
     int brakeUntil = 0;

@@ -170,11 +170,9 @@ constexpr float kMineAboveCentre = 0.5f;
 constexpr float kMineReach = 0.32f;
 // Beamer: nobody with points within kBeamerDistance.
 constexpr float kBeamerDistance = 16.0f;
-// Shield: an armed ball closer than kThreatRange that would pass within kThreatMiss of the
-// rover in less than kThreatSeconds; an armed mine closer than kMineThreat ahead.
-constexpr float kThreatRange = 7.0f;
+// Shield: an armed ball seen coming (the level's threat range and time) that would pass
+// within kThreatMiss of the rover; an armed mine closer than kMineThreat ahead.
 constexpr float kThreatMiss = 1.6f;
-constexpr float kThreatSeconds = 2.0f;
 constexpr float kMineThreat = 2.5f;
 // An item held this long without its moment coming is used anyway, so the rover can take
 // the next one (a shield then rams the opponent).
@@ -205,10 +203,16 @@ constexpr float kMineBrakeSeconds = 1.2f;
 constexpr float kMineSlowRange = 4.0f;
 constexpr float kMineCreep = 0.8f;
 constexpr float kArcMineClearance = 2.2f;
+// Waiting on the brake with a mine just ahead and the way back blocked lasts at most
+// kMineWaitSteps: then the rover backs out for kBackOutSteps, coming as close as
+// kWaitedEdgeMargin to the map's edge and trying a climb that looked too steep (it came down
+// that way).
+constexpr int kMineWaitSteps = 150;
+constexpr float kWaitedEdgeMargin = 1.2f;
 // Mines block a wider corridor than balls: a turning rover sweeps more than its width.
 constexpr float kMineCorridorWidth = 1.9f;
-// Dodging: an armed ball (its own returning ones too) that would pass within kDodgeMiss of
-// the rover in less than kThreatSeconds makes it drive out of the ball's line, forwards or
+// Dodging: an armed ball (its own returning ones too) seen coming that would pass within
+// kDodgeMiss of the rover makes it drive out of the ball's line, forwards or
 // backwards (whichever its nose allows), once it has seen the ball for its reaction time.
 // The ground kDodgeLook along that way must be drivable.
 constexpr float kDodgeMiss = 2.0f;
@@ -221,6 +225,18 @@ constexpr float kRoverWidth = 1.8f;
 // and gripping the ground like rocks) within kLyingItemRange, kLyingItemWidth.
 constexpr float kLyingItemRange = 2.5f;
 constexpr float kLyingItemWidth = 1.1f;
+
+// --- Reading the opponent (the levels that do, see below) ----------------------------------
+// A ball rolls off at about kBallSpeed (the launch gives 4 units a second, the rolling push
+// adds a little): the ball is aimed where a moving opponent will be when it gets there,
+// its speed measured over kChaseSteps.
+constexpr float kBallSpeed = 4.5f;
+// An aimed ball flies at where the opponent is when it is let go: it is held while the
+// opponent would have moved more than kAimedBallSlip across its line by the time it arrives.
+constexpr float kAimedBallSlip = 1.2f;
+// An opponent under its own shield within kShieldWary takes a point from whoever it
+// touches: the rover keeps away from it.
+constexpr float kShieldWary = 9.0f;
 
 // --- The levels -----------------------------------------------------------------------------
 struct LevelTuning {
@@ -237,14 +253,24 @@ struct LevelTuning {
     // stuck in (per occasion; a jump can land the rover on its back).
     float brakeChance;
     float jumpChance;
+    // A ball is seen coming (to raise the shield or dodge) within this distance when it
+    // would pass close in less than threatSeconds.
+    float threatRange;
+    float threatSeconds;
+    // Reads the opponent: leads the aim and holds the aimed ball (kBallSpeed,
+    // kAimedBallSlip), keeps away from a shielded one (kShieldWary).
+    bool readsOpponent;
+    // Careless: under its own shield it goes on fetching items instead of ramming the
+    // opponent, and lays a mine wherever it is (not only on level ground away from others).
+    bool careless;
 };
 
-constexpr LevelTuning kEasy = {60, 0.45f, 20.0f, 0.05f, 0.05f};
-constexpr LevelTuning kNormal = {16, 0.10f, 14.0f, 0.4f, 0.3f};
-constexpr LevelTuning kHard = {5, 0.025f, 12.0f, 0.8f, 0.7f};
+constexpr LevelTuning kEasy = {90, 0.55f, 20.0f, 0.05f, 0.05f, 7.0f, 1.5f, false, true};
+constexpr LevelTuning kNormal = {16, 0.10f, 14.0f, 0.4f, 0.3f, 7.0f, 2.0f, false, false};
+constexpr LevelTuning kHard = {5, 0.025f, 12.0f, 0.8f, 0.7f, 11.0f, 3.0f, true, false};
 
 // Longest reaction of the three: the driver keeps this many steps of what it saw.
-constexpr int kLongestReaction = 60;
+constexpr int kLongestReaction = 90;
 
 const LevelTuning& tuningFor(ComputerLevel level);
 
