@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,35 @@ TEST_F(ComputerMatch, AComputerGoesRoundAMineJustAheadToAnItemBeyondIt) {
             EXPECT_EQ(computer.getPoints(), 5) << what;
         }
     }
+}
+
+// A person sits under a raised shield with the only item just beyond it: whoever touches
+// the shield loses a point. A hard computer keeps away from it instead of going round it to
+// the item.
+TEST_F(ComputerMatch, AHardComputerKeepsClearOfAShieldedOpponent) {
+    dRandSetSeed(3);
+    auto game = std::make_unique<Game>();
+    game->setSeats({Seat{true, ComputerLevel::Hard}, Seat{false, ComputerLevel::Hard}}, 7);
+    ::testing::internal::CaptureStdout();
+    game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
+    ::testing::internal::GetCapturedStdout();
+    Player& computer = *game->getPlayer(0);
+    Player& person = *game->getPlayer(1);
+    const Vec3 from = computer.getRover()->getPosition();
+    const Vec3 at = person.getRover()->getPosition();
+    const float d = std::hypot(at.x - from.x, at.y - from.y);
+    Item* item = createItem(BallKind, *game);
+    game->adoptItem(item);
+    game->addItem(item);
+    const float x = at.x + (at.x - from.x) / d * 2.5f, y = at.y + (at.y - from.y) / d * 2.5f;
+    item->place(x, y, 0.5f);
+    item->setSpawnPoint(x, y, 0.5f);
+    Item* shield = createItem(ShieldKind, *game);
+    game->adoptItem(shield);
+    shield->use(1);
+    int step = 0;
+    for (; step < 3000 && computer.getPoints() == 5; ++step) game->update();
+    EXPECT_EQ(computer.getPoints(), 5) << "a point lost after " << step << " steps";
 }
 
 // The same seeds give the same match, step for step; the computers' seed alone changes it.
