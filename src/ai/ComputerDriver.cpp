@@ -809,8 +809,24 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
 // Braking into a sharp turn at speed (the front wheels lock, the rear ones swing round), or
 // short of a mine too close to steer round.
 void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
-    // Short of a mine every level brakes: rolling on would cost two points.
-    if (mineJustAhead(stoppingReach())) brakeUntil = std::max(brakeUntil, now + kBrakeSteps);
+    // Short of a mine every level brakes: rolling on would cost two points. Creeping with the
+    // nose turning away from a mine off to one side clears it; waiting too long in front of
+    // one, the rover backs away.
+    float across = 0;
+    if (mineJustAhead(stoppingReach(), &across)) {
+        const bool turningAway =
+            self.speed < kMineCreep && std::fabs(across) > kMineAside && wanted[across > 0 ? Right : Left];
+        if (!turningAway) {
+            brakeUntil = std::max(brakeUntil, now + kBrakeSteps);
+            waitingAtMine = self.speed < kMineCreep / 2;
+        }
+        if (waitedAtMine > kMineWaitSteps) {
+            backOutUntil = now + kBackOutSteps;
+            backOutTurn = 0;
+            backOutForwards = false;
+            nextPathSearch = now;
+        }
+    }
     const bool occasion = std::fabs(error) > kSharpTurn && self.speed > kAtSpeed;
     if (now >= brakeUntil && occasion && now >= brakeDecidedUntil) {
         brakeDecidedUntil = now + kDecisionCooldown;
@@ -836,15 +852,19 @@ bool ComputerDriver::mineClose() const {
 
 float ComputerDriver::stoppingReach() const { return kMineBrake + std::max(self.speed, 0.0f) * kMineBrakeSeconds; }
 
-// A mine in the corridor straight ahead, closer than the reach.
-bool ComputerDriver::mineJustAhead(float reach) const {
+// A mine in the corridor straight ahead, closer than the reach; how far it lies to the left of
+// the rover's line (negative: to the right).
+bool ComputerDriver::mineJustAhead(float reach, float* across) const {
     for (int i = 0; i < hazardCount; ++i) {
         if (hazards[i].kind != MineKind) continue;
         const float dx = hazards[i].at.x - self.position.x;
         const float dy = hazards[i].at.y - self.position.y;
         const float along = dx * self.forwardX + dy * self.forwardY;
-        if (along > 0 && along < reach && std::fabs(dx * self.forwardY - dy * self.forwardX) < kMineCorridorWidth)
+        const float left = dy * self.forwardX - dx * self.forwardY;
+        if (along > 0 && along < reach && std::fabs(left) < kMineCorridorWidth) {
+            if (across) *across = left;
             return true;
+        }
     }
     return false;
 }

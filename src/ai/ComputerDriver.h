@@ -125,7 +125,7 @@ private:
     bool arcClear(bool left) const;
     void maybeBrake(float error, bool wanted[ControlCount]);
     float stoppingReach() const;
-    bool mineJustAhead(float reach) const;
+    bool mineJustAhead(float reach, float* across = nullptr) const;
     bool mineClose() const;
     bool mineSafeToDrop() const;
     bool farFromOpponents() const;

@@ -203,10 +203,12 @@ constexpr float kMineBrakeSeconds = 1.2f;
 constexpr float kMineSlowRange = 4.0f;
 constexpr float kMineCreep = 0.8f;
 constexpr float kArcMineClearance = 2.2f;
-// Waiting on the brake with a mine just ahead and the way back blocked lasts at most
-// kMineWaitSteps: then the rover backs out for kBackOutSteps, coming as close as
-// kWaitedEdgeMargin to the map's edge and trying a climb that looked too steep (it came down
-// that way).
+// A mine in the braking corridor but more than kMineAside off the rover's line does not
+// stop a rover creeping with its nose turning away from it.
+constexpr float kMineAside = 0.6f;
+// Waiting on the brake with a mine just ahead lasts at most kMineWaitSteps: then the rover
+// backs out for kBackOutSteps, coming as close as kWaitedEdgeMargin to the map's edge and
+// trying a climb that looked too steep (it came down that way).
 constexpr int kMineWaitSteps = 150;
 constexpr float kWaitedEdgeMargin = 1.2f;
 // Mines block a wider corridor than balls: a turning rover sweeps more than its width.
