@@ -910,12 +910,10 @@ bool ComputerDriver::momentFor(ItemKind kind) {
     switch (kind) {
         case BallKind:
             return d < kBallRange && d > kBallMinRange &&
-                   std::fabs(wrap(toTarget + aimOffset - self.heading)) < kBallCone && clearShot(target) &&
-                   (!tuning.readsOpponent || roomBeyond(target, self.heading));
+                   std::fabs(wrap(toTarget + aimOffset - self.heading)) < kBallCone && clearShot(target);
         case BallDirectKind:
             return d < tuning.aimedBallRange && d > kBallMinRange && clearShot(target) &&
-                   (!tuning.readsOpponent || (aimedBallSlip(targetPlayer) < kAimedBallSlip &&
-                                              roomBeyond(target, bearing(self.position, target))));
+                   (!tuning.readsOpponent || aimedBallSlip(targetPlayer) < kAimedBallSlip);
         case MineKind: return chasedBy() >= 0;
         case BeamerKind: return d > kBeamerDistance;
         case ShieldKind: return false;
@@ -969,23 +967,6 @@ bool ComputerDriver::clearShot(const Vec3& to) const {
         const float y = self.position.y + (to.y - self.position.y) * f;
         const float line = fromHeight + (toHeight - fromHeight) * f;
         if (ground.heightAt(x, y) > line + kShotClearance) return false;
-    }
-    return true;
-}
-
-// Open ground for kShotRunOut beyond the target along the ball's heading: on the map, and
-// no rise a ball would stick at.
-bool ComputerDriver::roomBeyond(const Vec3& target, float heading) const {
-    const float cx = std::cos(heading);
-    const float cy = std::sin(heading);
-    float previous = ground.heightAt(target.x, target.y);
-    for (float s = kProbeSpacing; s <= kShotRunOut; s += kProbeSpacing) {
-        const float x = target.x + cx * s;
-        const float y = target.y + cy * s;
-        if (!ground.isOnMap(x, y, 0)) return false;
-        const float h = ground.heightAt(x, y);
-        if (h - previous > kPathSlope * kProbeSpacing) return false;
-        previous = h;
     }
     return true;
 }

@@ -136,7 +136,6 @@ private:
     bool threatened() const;
     bool passesSoon(const Hazard& hazard, float& cx, float& cy) const;
     bool clearShot(const Vec3& to) const;
-    bool roomBeyond(const Vec3& target, float heading) const;
     bool ownShieldUp() const;
     bool nearOwnStart() const;
     bool mineNear(const Vec3& at, float within) const;

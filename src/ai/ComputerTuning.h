@@ -239,9 +239,6 @@ constexpr float kAimedBallSlip = 1.2f;
 // An opponent under its own shield within kShieldWary takes a point from whoever it
 // touches: the rover keeps away from it.
 constexpr float kShieldWary = 9.0f;
-// A ball that misses rolls on until a wall or a steep rise turns it back along its line, to
-// its shooter: a ball is let go only with kShotRunOut of open ground beyond the opponent.
-constexpr float kShotRunOut = 8.0f;
 
 // --- The levels -----------------------------------------------------------------------------
 struct LevelTuning {
@@ -263,20 +260,19 @@ struct LevelTuning {
     float threatRange;
     float threatSeconds;
     // Reads the opponent: leads the aim and holds the aimed ball (kBallSpeed,
-    // kAimedBallSlip), keeps away from a shielded one (kShieldWary), and shoots only with
-    // room beyond the opponent (kShotRunOut).
+    // kAimedBallSlip), keeps away from a shielded one (kShieldWary).
     bool readsOpponent;
     // Careless: under its own shield it goes on fetching items instead of ramming the
     // opponent, and lays a mine wherever it is (not only on level ground away from others).
     bool careless;
 };
 
-constexpr LevelTuning kEasy = {120, 0.7f, 20.0f, 0.05f, 0.05f, 7.0f, 1.5f, false, true};
+constexpr LevelTuning kEasy = {90, 0.55f, 20.0f, 0.05f, 0.05f, 7.0f, 1.5f, false, true};
 constexpr LevelTuning kNormal = {16, 0.10f, 14.0f, 0.4f, 0.3f, 7.0f, 2.0f, false, false};
 constexpr LevelTuning kHard = {5, 0.025f, 12.0f, 0.8f, 0.7f, 11.0f, 3.0f, true, false};
 
 // Longest reaction of the three: the driver keeps this many steps of what it saw.
-constexpr int kLongestReaction = 120;
+constexpr int kLongestReaction = 90;
 
 const LevelTuning& tuningFor(ComputerLevel level);
 
