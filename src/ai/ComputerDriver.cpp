@@ -90,11 +90,14 @@ void ComputerDriver::think() {
     if (now >= nextPlan || (aim == Aim::Item && targetItem && (targetItem->isArmed() || !targetItem->getBody())))
         plan();
     if (aim == Aim::Item) watchChase();
-    if (aim == Aim::Opponent && targetPlayer >= 0) goal = seen(targetPlayer);
+    if (aim == Aim::Opponent && targetPlayer >= 0) goal = aimPoint(targetPlayer);
     watchProgress();
 
     bool wanted[ControlCount] = {};
+    waitingAtMine = false;
     drive(wanted);
+    waitedAtMine = waitingAtMine ? waitedAtMine + 1 : 0;
+    if (wanted[Forward] && self.speed > kMineCreep && mineClose()) wanted[Forward] = false;
     useItem(wanted);
     apply(wanted);
     ++now;
@@ -110,6 +113,7 @@ void ComputerDriver::look() {
     self.heading = std::atan2(self.forwardY, self.forwardX);
     self.up = static_cast<float>(R[10]);
     self.roll = static_cast<float>(R[9]);
+    self.nose = static_cast<float>(R[8]);
     self.velocityX = static_cast<float>(v[0]);
     self.velocityY = static_cast<float>(v[1]);
     self.speed = self.velocityX * self.forwardX + self.velocityY * self.forwardY;
@@ -178,7 +182,15 @@ void ComputerDriver::plan() {
     if (holding && rover.getHeldItem() != shotItem) newShot();
 
     ramming = ownShieldUp();
-    if ((holding || ramming) && targetPlayer >= 0) {
+    // Touching a shielded opponent costs a point: a level that reads the opponent keeps away.
+    const int shielded = tuning.readsOpponent && !ramming ? shieldedOpponent() : -1;
+    if (shielded >= 0) {
+        targetItem = nullptr;
+        aim = Aim::Away;
+        goal = awayFrom(seen(shielded));
+        return;
+    }
+    if ((holding || (ramming && !tuning.careless)) && targetPlayer >= 0) {
         targetItem = nullptr;
         const ItemKind kind = holding ? itemKindOf(*rover.getHeldItem()) : ShieldKind;
         // A mine held past patience goes to the edge of the map, where nobody drives much.
@@ -295,6 +307,63 @@ int ComputerDriver::nearestOpponent(float* distance) const {
     return nearest;
 }
 
+// How fast the other rover moved over the last kChaseSteps, as seen: units per second.
+Vec3 ComputerDriver::seenVelocity(int other) const {
+    const int back = std::min(kChaseSteps, now);
+    if (back == 0) return {0, 0, 0};
+    const Vec3 then = seen(other);
+    const Vec3 earlier = history[other][(now - std::min(tuning.reactionSteps + back, now)) % kHistory];
+    const float seconds = kStepSeconds * static_cast<float>(back);
+    return {(then.x - earlier.x) / seconds, (then.y - earlier.y) / seconds, 0};
+}
+
+// Where to point at the other rover: where it is seen, or, for a level that reads the
+// opponent and holds a ball, where it will be when a ball let go now gets there.
+Vec3 ComputerDriver::aimPoint(int other) const {
+    const Vec3 at = seen(other);
+    const Rover& rover = *me.getRover();
+    if (!tuning.readsOpponent || !rover.hasItem() || !rover.getHeldItem() ||
+        itemKindOf(*rover.getHeldItem()) != BallKind)
+        return at;
+    const Vec3 v = seenVelocity(other);
+    const float t = distance2d(self.position, at) / kBallSpeed;
+    const Vec3 led{at.x + v.x * t, at.y + v.y * t, at.z};
+    const float t2 = distance2d(self.position, led) / kBallSpeed;
+    return {at.x + v.x * t2, at.y + v.y * t2, at.z};
+}
+
+// An aimed ball goes where the opponent is now: how far it will have moved across the line
+// by the time the ball arrives.
+float ComputerDriver::aimedBallSlip(int other) const {
+    const Vec3 at = seen(other);
+    const float d = std::max(distance2d(self.position, at), 0.1f);
+    const Vec3 v = seenVelocity(other);
+    const float across = std::fabs(v.x * (at.y - self.position.y) - v.y * (at.x - self.position.x)) / d;
+    return across * d / kBallSpeed;
+}
+
+// The nearest opponent with points under its own shield within kShieldWary, or -1.
+int ComputerDriver::shieldedOpponent() const {
+    int nearest = -1;
+    float best = kShieldWary;
+    for (int i = 0; i < game.getItemCount(); ++i) {
+        const Item* item = game.getItem(i);
+        if (!item->isArmed()) continue;
+        const ShieldItem* shield = dynamic_cast<const ShieldItem*>(item);
+        if (!shield || shield->getOwner() == &me) continue;
+        const int count = std::min(game.getPlayerCount(), kMaxPlayers);
+        for (int j = 0; j < count; ++j) {
+            if (game.getPlayer(j) != shield->getOwner() || game.getPlayer(j)->getPoints() == 0) continue;
+            const float d = distance2d(self.position, seen(j));
+            if (d < best) {
+                best = d;
+                nearest = j;
+            }
+        }
+    }
+    return nearest;
+}
+
 // A new item in hand: a new aim error for it, and the patience starts.
 void ComputerDriver::newShot() {
     shotItem = me.getRover()->getHeldItem();
@@ -347,7 +416,8 @@ void ComputerDriver::watchProgress() {
     const Vec3& before = progressRing[progressChecks % kProgressRing];
     const float moved = distance2d(self.position, before);
     if (moved > kFreeAgain) stuckTimes = 0;
-    if (moved >= kStillDistance || now < backOutUntil ||
+    // Creeping and backing away near a mine is slow on purpose, not stuck.
+    if (moved >= kStillDistance || now < backOutUntil || mineNear(self.position, kHazardRange) ||
         static_cast<float>(driven) < kDrivenShare * static_cast<float>(kProgressRing * kProgressSteps))
         return;
     // Out the other way, steering to another side each time; stuck again and again, a jump.
@@ -465,6 +535,7 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
         return;
     }
     if (aim == Aim::Lying) plan();
+    if (dodging(wanted)) return;
     if (backingOut(wanted)) return;
     const Vec3 toward = wayPoint();
     steerPoint = toward;
@@ -486,6 +557,14 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
         return;
     }
     reversing = false;
+    if (mineJustAhead(kMineBrake)) {
+        backOutUntil = now + kBackOutSteps / 2;
+        backOutTurn = error > 0 ? 1 : -1;
+        backOutForwards = false;
+        nextPathSearch = now;
+        backingOut(wanted);
+        return;
+    }
 
     bool found = false;
     const float heading = safeHeading(desired, found);
@@ -501,8 +580,10 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
     if (now < straightUntil) return;  // clear of the mine just laid before turning
     // A wide turn sweeps an arc to one side: through a mine or off the map it goes the other
     // way round, or, both ways blocked, backs up.
+    // Near a mine every turn is checked: the mine may lie on the arc the turn drives.
     const float turn = wrap(heading - self.heading);
-    if (std::fabs(turn) > kSharpTurn && !arcClear(turn > 0)) {
+    const bool checkArc = std::fabs(turn) > kSharpTurn || (std::fabs(turn) > kSteerDeadband && mineClose());
+    if (checkArc && !arcClear(turn > 0)) {
         if (arcClear(turn < 0)) {
             wanted[turn > 0 ? Right : Left] = true;
             return;
@@ -528,7 +609,7 @@ bool ComputerDriver::arcClear(bool left) const {
     for (int k = 1; k <= kArcProbes; ++k) {
         const float a = self.heading + side * kPi * static_cast<float>(k) / kArcProbes;
         const Vec3 at{cx + side * std::sin(a) * kTurnRadius, cy - side * std::cos(a) * kTurnRadius, 0};
-        if (!ground.isOnMap(at.x, at.y, kEdgeMargin) || mineNear(at, kHazardWidth)) return false;
+        if (!ground.isOnMap(at.x, at.y, kEdgeMargin) || mineNear(at, kArcMineClearance)) return false;
     }
     return true;
 }
@@ -541,11 +622,33 @@ bool ComputerDriver::keepUpright(bool wanted[ControlCount]) const {
 }
 
 // Backwards the steering turns the nose the other way; a blocked way back becomes a turn
-// forwards instead.
+// forwards instead, unless a mine lies just ahead: then the rover waits on its brake for the
+// backing out to end and the way to be searched round the mine.
 bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
     if (now >= backOutUntil) return false;
-    const bool backwards = !backOutForwards && headingClear(self.heading + kPi, kMinLookAhead) &&
-                           climbable(self.heading + kPi, kMinLookAhead);
+    // Kept waiting too long in front of a mine: the way back may come closer to the edge and
+    // try a climb that looks too steep.
+    if (waitedAtMine > kMineWaitSteps) {
+        boldUntil = now + kBackOutSteps;
+        backOutUntil = std::max(backOutUntil, boldUntil);
+    }
+    const bool bold = now < boldUntil;
+    const bool backwards = !backOutForwards &&
+                           headingClear(self.heading + kPi, kMinLookAhead, bold ? kWaitedEdgeMargin : kEdgeMargin) &&
+                           (bold || climbable(self.heading + kPi, kMinLookAhead));
+    // Still rolling forwards towards a mine, the brake stops sooner than the reverse gear.
+    if ((!backwards || self.speed > kMineCreep) && mineJustAhead(stoppingReach())) {
+        // Stopped with the way back blocked: round the mine at full lock on a side whose arc
+        // keeps clear of it, else wait.
+        if (!backwards && self.speed < kMineCreep / 2 && (arcClear(true) || arcClear(false))) {
+            wanted[Forward] = true;
+            wanted[arcClear(true) ? Left : Right] = true;
+            return true;
+        }
+        waitingAtMine = !backwards;
+        wanted[Brake] = true;
+        return true;
+    }
     wanted[backwards ? Backward : Forward] = true;
     if (backOutTurn < 0) wanted[backwards ? Left : Right] = true;
     if (backOutTurn > 0) wanted[backwards ? Right : Left] = true;
@@ -553,6 +656,52 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
         maybeJump(true, wanted);
         jumpOut = false;
     }
+    return true;
+}
+
+// The ball on the course that passes closest, within kDodgeMiss, seen coming (passesSoon):
+// away is the heading out of its line (from where it will pass nearest, or square to its
+// course when it comes straight at the rover).
+bool ComputerDriver::ballComing(float& away) const {
+    float closest = kDodgeMiss;
+    bool coming = false;
+    for (int i = 0; i < hazardCount; ++i) {
+        const Hazard& h = hazards[i];
+        float cx = 0, cy = 0;
+        if (h.kind == MineKind || !passesSoon(h, cx, cy)) continue;
+        const float miss = std::hypot(cx, cy);
+        if (miss >= closest) continue;
+        closest = miss;
+        coming = true;
+        if (miss > 0.3f) {
+            away = std::atan2(-cy, -cx);
+        } else {
+            // Head on: square to its course, on the side the nose already points to.
+            const float square = std::atan2(h.velocityY - self.velocityY, h.velocityX - self.velocityX) + kPi / 2;
+            away = std::cos(wrap(square - self.heading)) >= 0 ? square : square + kPi;
+        }
+    }
+    return coming;
+}
+
+// Out of an incoming ball's line along the rover's own axis, forwards or backwards, steering
+// so that the way it moves turns further out of the line; no dodge under its own shield, or
+// when neither way along the axis is drivable ground.
+bool ComputerDriver::dodging(bool wanted[ControlCount]) {
+    float away = 0;
+    if (ramming || !ballComing(away)) {
+        ballSeenAt = -1;
+        return false;
+    }
+    if (ballSeenAt < 0) ballSeenAt = now;
+    if (now - ballSeenAt < tuning.reactionSteps) return false;
+    bool forwards = std::cos(wrap(away - self.heading)) >= 0;
+    if (!groundClear(forwards ? self.heading : self.heading + kPi, kDodgeLook)) {
+        forwards = !forwards;
+        if (!groundClear(forwards ? self.heading : self.heading + kPi, kDodgeLook)) return false;
+    }
+    wanted[forwards ? Forward : Backward] = true;
+    steerTowards(forwards ? away : away + kPi, !forwards, wanted);
     return true;
 }
 
@@ -596,8 +745,8 @@ float ComputerDriver::safeHeading(float desired, bool& found) const {
     return desired;
 }
 
-bool ComputerDriver::headingClear(float heading, float reach) const {
-    return groundClear(heading, reach) && !hazardAhead(heading, kHazardRange);
+bool ComputerDriver::headingClear(float heading, float reach, float edgeMargin) const {
+    return groundClear(heading, reach, edgeMargin) && !hazardAhead(heading, kHazardRange);
 }
 
 // Walks the probes along a heading, kProbeSpacing apart up to the reach, and asks the check
@@ -619,9 +768,9 @@ bool ComputerDriver::everyProbe(float heading, float reach, Check check) const {
 }
 
 // No probe off the map or beyond a drop too steep to drive down.
-bool ComputerDriver::groundClear(float heading, float reach) const {
+bool ComputerDriver::groundClear(float heading, float reach, float edgeMargin) const {
     return everyProbe(heading, reach, [&](float x, float y, float, float, float previous, float& h) {
-        if (!ground.isOnMap(x, y, kEdgeMargin)) return false;
+        if (!ground.isOnMap(x, y, edgeMargin)) return false;
         h = ground.heightAt(x, y);
         return previous - h <= kSafeDrop * kProbeSpacing;
     });
@@ -650,7 +799,8 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
         return along > -kCorridorBehind && along < within && std::fabs(dx * hy - dy * hx) < halfWidth;
     };
     for (int i = 0; i < hazardCount; ++i)
-        if (inCorridor(hazards[i].at, range, kHazardWidth)) return true;
+        if (inCorridor(hazards[i].at, range, hazards[i].kind == MineKind ? kMineCorridorWidth : kHazardWidth))
+            return true;
     for (int i = 0; i < blockerCount; ++i)
         if (inCorridor(blockers[i].at, blockers[i].range, blockers[i].width)) return true;
     return false;
@@ -659,7 +809,25 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
 // Braking into a sharp turn at speed (the front wheels lock, the rear ones swing round), or
 // short of a mine too close to steer round.
 void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
-    const bool occasion = (std::fabs(error) > kSharpTurn && self.speed > kAtSpeed) || mineJustAhead();
+    // Short of a mine every level brakes: rolling on would cost two points. Creeping with the
+    // nose turning away from a mine off to one side clears it; waiting too long in front of
+    // one, the rover backs away.
+    float across = 0;
+    if (mineJustAhead(stoppingReach(), &across)) {
+        const bool turningAway =
+            self.speed < kMineCreep && std::fabs(across) > kMineAside && wanted[across > 0 ? Right : Left];
+        if (!turningAway) {
+            brakeUntil = std::max(brakeUntil, now + kBrakeSteps);
+            waitingAtMine = self.speed < kMineCreep / 2;
+        }
+        if (waitedAtMine > kMineWaitSteps) {
+            backOutUntil = now + kBackOutSteps;
+            backOutTurn = 0;
+            backOutForwards = false;
+            nextPathSearch = now;
+        }
+    }
+    const bool occasion = std::fabs(error) > kSharpTurn && self.speed > kAtSpeed;
     if (now >= brakeUntil && occasion && now >= brakeDecidedUntil) {
         brakeDecidedUntil = now + kDecisionCooldown;
         if (random.chance(tuning.brakeChance)) brakeUntil = now + kBrakeSteps;
@@ -670,15 +838,33 @@ void ComputerDriver::maybeBrake(float error, bool wanted[ControlCount]) {
     }
 }
 
-bool ComputerDriver::mineJustAhead() const {
-    if (self.speed < kAtSpeed / 2) return false;
+// A mine ahead of the rover's tail within kMineSlowRange, or beside it.
+bool ComputerDriver::mineClose() const {
+    for (int i = 0; i < hazardCount; ++i) {
+        if (hazards[i].kind != MineKind) continue;
+        const float dx = hazards[i].at.x - self.position.x;
+        const float dy = hazards[i].at.y - self.position.y;
+        if (std::hypot(dx, dy) < kMineSlowRange && dx * self.forwardX + dy * self.forwardY > -kCorridorBehind)
+            return true;
+    }
+    return false;
+}
+
+float ComputerDriver::stoppingReach() const { return kMineBrake + std::max(self.speed, 0.0f) * kMineBrakeSeconds; }
+
+// A mine in the corridor straight ahead, closer than the reach; how far it lies to the left of
+// the rover's line (negative: to the right).
+bool ComputerDriver::mineJustAhead(float reach, float* across) const {
     for (int i = 0; i < hazardCount; ++i) {
         if (hazards[i].kind != MineKind) continue;
         const float dx = hazards[i].at.x - self.position.x;
         const float dy = hazards[i].at.y - self.position.y;
         const float along = dx * self.forwardX + dy * self.forwardY;
-        if (along > 0 && along < kMineBrake && std::fabs(dx * self.forwardY - dy * self.forwardX) < kHazardWidth)
+        const float left = dy * self.forwardX - dx * self.forwardY;
+        if (along > 0 && along < reach && std::fabs(left) < kMineCorridorWidth) {
+            if (across) *across = left;
             return true;
+        }
     }
     return false;
 }
@@ -706,11 +892,13 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     } else {
         wanted[Action] = momentFor(kind);
     }
-    if (now - heldSince > kPatienceSteps && (kind != MineKind || nearEdge())) wanted[Action] = true;
-    // A mine let go at a crawl lands on the rover's own tail; one at its own start point
-    // would wait for the rover to be put back there.
-    if (kind == MineKind && (self.speed < kMineSpeed || held[Left] || held[Right] || nearOwnStart() || nearLyingItem()))
-        wanted[Action] = false;
+    // A mine goes at the edge, or, held twice as long (no level ground on the way there),
+    // wherever it is safe to drop away from every opponent.
+    const int heldFor = now - heldSince;
+    if (heldFor > kPatienceSteps &&
+        (kind != MineKind || ((nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents())))
+        wanted[Action] = true;
+    if (kind == MineKind && !mineSafeToDrop()) wanted[Action] = false;
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
 }
 
@@ -718,12 +906,14 @@ bool ComputerDriver::momentFor(ItemKind kind) {
     if (targetPlayer < 0) return false;
     const Vec3 target = seen(targetPlayer);
     const float d = distance2d(self.position, target);
-    const float toTarget = bearing(self.position, target);
+    const float toTarget = bearing(self.position, aimPoint(targetPlayer));
     switch (kind) {
         case BallKind:
             return d < kBallRange && d > kBallMinRange &&
                    std::fabs(wrap(toTarget + aimOffset - self.heading)) < kBallCone && clearShot(target);
-        case BallDirectKind: return d < tuning.aimedBallRange && d > kBallMinRange && clearShot(target);
+        case BallDirectKind:
+            return d < tuning.aimedBallRange && d > kBallMinRange && clearShot(target) &&
+                   (!tuning.readsOpponent || aimedBallSlip(targetPlayer) < kAimedBallSlip);
         case MineKind: return chasedBy() >= 0;
         case BeamerKind: return d > kBeamerDistance;
         case ShieldKind: return false;
@@ -743,16 +933,27 @@ bool ComputerDriver::threatened() const {
             if (along > 0 && along < kMineThreat && across < kHazardWidth) return true;
             continue;
         }
-        if (std::hypot(rx, ry) > kThreatRange) continue;
-        const float vx = h.velocityX - self.velocityX;
-        const float vy = h.velocityY - self.velocityY;
-        const float vv = vx * vx + vy * vy;
-        if (vv < 1e-4f) continue;
-        const float t = -(rx * vx + ry * vy) / vv;
-        if (t <= 0 || t > kThreatSeconds) continue;
-        if (std::hypot(rx + vx * t, ry + vy * t) < kThreatMiss) return true;
+        float cx = 0, cy = 0;
+        if (passesSoon(h, cx, cy) && std::hypot(cx, cy) < kThreatMiss) return true;
     }
     return false;
+}
+
+// A ball within the level's threat range that comes nearest to the rover within its threat
+// time (both moving as they do now): where it will be then, from the rover.
+bool ComputerDriver::passesSoon(const Hazard& h, float& cx, float& cy) const {
+    const float rx = h.at.x - self.position.x;
+    const float ry = h.at.y - self.position.y;
+    if (std::hypot(rx, ry) > tuning.threatRange) return false;
+    const float vx = h.velocityX - self.velocityX;
+    const float vy = h.velocityY - self.velocityY;
+    const float vv = vx * vx + vy * vy;
+    if (vv < 1e-4f) return false;
+    const float t = -(rx * vx + ry * vy) / vv;
+    if (t <= 0 || t > tuning.threatSeconds) return false;
+    cx = rx + vx * t;
+    cy = ry + vy * t;
+    return true;
 }
 
 // No hill between the two rovers that a ball would have to roll over.
@@ -786,6 +987,22 @@ int ComputerDriver::chasedBy() const {
         if (closing > kChaseSpeed) return j;
     }
     return -1;
+}
+
+// A mine let go at a crawl or in a turn lands on the rover's own tail; on a slope it slides
+// after the rover; one at its own start point waits for it being put back there; one beside
+// a lying item or another mine guards a place the rover itself comes back to.
+bool ComputerDriver::mineSafeToDrop() const {
+    if (self.speed < kMineSpeed || held[Left] || held[Right]) return false;
+    return tuning.careless || (self.up >= kMineLevelUp && self.nose >= kMineNoseDown && !nearOwnStart() &&
+                               !nearLyingItem() && !mineNear(self.position, kMineSpacing));
+}
+
+// A mine got rid of lies where the rover will not hunt soon: away from every opponent (an
+// idle one stays where it is, and the rover comes back to it).
+bool ComputerDriver::farFromOpponents() const {
+    float d = 0;
+    return nearestOpponent(&d) < 0 || d > kMineOpponentClear;
 }
 
 bool ComputerDriver::mineNear(const Vec3& at, float within) const {

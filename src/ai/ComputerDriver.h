@@ -76,6 +76,7 @@ private:
         float speed;  // along the forward axis; negative backwards
         float up;     // z of the chassis's up axis: 1 upright, 0 on its side
         float roll;   // z of the chassis's left axis: > 0 the left side is up
+        float nose;   // z of the forward axis: < 0 nose down
     };
     // An armed ball or mine near the rover, as seen this step.
     struct Hazard {
@@ -96,6 +97,10 @@ private:
     int nearestOpponent(float* distance) const;
     Vec3 awayFrom(const Vec3& other) const;
     void newShot();
+    Vec3 seenVelocity(int other) const;
+    Vec3 aimPoint(int other) const;
+    float aimedBallSlip(int other) const;
+    int shieldedOpponent() const;
     void watchChase();
     void forget(const Item* item);
     void watchProgress();
@@ -106,23 +111,30 @@ private:
 
     void drive(bool wanted[ControlCount]);
     bool backingOut(bool wanted[ControlCount]);
+    bool ballComing(float& away) const;
+    bool dodging(bool wanted[ControlCount]);
     void steerTowards(float heading, bool reversing, bool wanted[ControlCount]) const;
     float safeHeading(float desired, bool& found) const;
-    bool headingClear(float heading, float reach) const;
+    bool headingClear(float heading, float reach, float edgeMargin = computer::kEdgeMargin) const;
     template <typename Check>
     bool everyProbe(float heading, float reach, Check check) const;
-    bool groundClear(float heading, float reach) const;
+    bool groundClear(float heading, float reach, float edgeMargin = computer::kEdgeMargin) const;
     bool climbable(float heading, float reach) const;
     bool hazardAhead(float heading, float range) const;
     bool keepUpright(bool wanted[ControlCount]) const;
     bool arcClear(bool left) const;
     void maybeBrake(float error, bool wanted[ControlCount]);
-    bool mineJustAhead() const;
+    float stoppingReach() const;
+    bool mineJustAhead(float reach, float* across = nullptr) const;
+    bool mineClose() const;
+    bool mineSafeToDrop() const;
+    bool farFromOpponents() const;
     void maybeJump(bool occasion, bool wanted[ControlCount]);
 
     void useItem(bool wanted[ControlCount]);
     bool momentFor(ItemKind kind);
     bool threatened() const;
+    bool passesSoon(const Hazard& hazard, float& cx, float& cy) const;
     bool clearShot(const Vec3& to) const;
     bool ownShieldUp() const;
     bool nearOwnStart() const;
@@ -197,6 +209,9 @@ private:
     Vec3 stuckPoint{0, 0, 0};
     int stuckPointUntil = 0;
     bool jumpOut = false;
+    bool waitingAtMine = false;  // this step: on the brake, a mine ahead and the way back blocked
+    int waitedAtMine = 0;        // steps in a row of that
+    int boldUntil = 0;           // backing out after that wait, more boldly, until then
     bool reversing = false;
 
     int brakeUntil = 0;
@@ -204,5 +219,6 @@ private:
     int brakeDecidedUntil = 0;
     int jumpDecidedUntil = 0;
     int shieldAt = -1;
+    int ballSeenAt = -1;  // first step of the ball coming at the rover now, -1 none
     bool actionPressedLastStep = false;
 };

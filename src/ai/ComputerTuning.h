@@ -137,6 +137,8 @@ constexpr float kMineBehind = 2.3f;
 constexpr float kChaseSpeed = 0.4f;
 constexpr int kChaseSteps = 20;
 constexpr float kMineEdgeBand = 3.0f;
+// Nor is it let go there within kMineOpponentClear of an opponent: the rover hunts there.
+constexpr float kMineOpponentClear = 12.0f;
 // With a mine in hand the rover hunts the opponent only down to kMineLure, then turns away
 // (a chaser follows onto the mine); with a beamer down to kBeamerDistance. Away means a
 // point kAwayDistance off, straight away from the opponent.
@@ -145,6 +147,12 @@ constexpr float kAwayDistance = 12.0f;
 // A mine drops one unit behind the chassis centre from half a unit up: slower forwards than
 // this, or turning, and it lands on the rover's own tail.
 constexpr float kMineSpeed = 1.5f;
+// A mine is let go only on level ground (z of the up axis above kMineLevelUp, the nose not
+// below kMineNoseDown), where it lies still behind the rover instead of sliding after it, and
+// never within kMineSpacing of another armed mine (a field of them the rover itself must cross).
+constexpr float kMineLevelUp = 0.96f;
+constexpr float kMineNoseDown = -0.1f;
+constexpr float kMineSpacing = 5.0f;
 // Nor within this distance of the rover's own start point, where the match puts it back, nor
 // next to a lying item (kMineBerth and a unit). Items next to an armed mine are not fetched.
 constexpr float kMineStartDistance = 5.0f;
@@ -162,11 +170,9 @@ constexpr float kMineAboveCentre = 0.5f;
 constexpr float kMineReach = 0.32f;
 // Beamer: nobody with points within kBeamerDistance.
 constexpr float kBeamerDistance = 16.0f;
-// Shield: an armed ball closer than kThreatRange that would pass within kThreatMiss of the
-// rover in less than kThreatSeconds; an armed mine closer than kMineThreat ahead.
-constexpr float kThreatRange = 7.0f;
+// Shield: an armed ball seen coming (the level's threat range and time) that would pass
+// within kThreatMiss of the rover; an armed mine closer than kMineThreat ahead.
 constexpr float kThreatMiss = 1.6f;
-constexpr float kThreatSeconds = 2.0f;
 constexpr float kMineThreat = 2.5f;
 // An item held this long without its moment coming is used anyway, so the rover can take
 // the next one (a shield then rams the opponent).
@@ -186,8 +192,33 @@ constexpr float kHazardSight = 16.0f;
 constexpr float kMineBerth = 2.5f;
 // A watched mine near the next kPathCheckedAhead points of the way makes a new search.
 constexpr int kPathCheckedAhead = 12;
-// A mine closer ahead than this is too close to steer round: an occasion to brake.
+// A mine closer ahead than this is too close to steer round (a turn would sweep the rover
+// over it): the rover backs away from it, and the way is searched round it. It brakes for
+// one within that plus kMineBrakeSeconds of its speed (the stopping distance).
 constexpr float kMineBrake = 3.0f;
+constexpr float kMineBrakeSeconds = 1.2f;
+// Within kMineSlowRange of a mine ahead or beside it the rover creeps, no faster than
+// kMineCreep: at speed a turn swings wider than it looked and the brake stops too late.
+// A turn's arc keeps kArcMineClearance from every mine.
+constexpr float kMineSlowRange = 4.0f;
+constexpr float kMineCreep = 0.8f;
+constexpr float kArcMineClearance = 2.2f;
+// A mine in the braking corridor but more than kMineAside off the rover's line does not
+// stop a rover creeping with its nose turning away from it.
+constexpr float kMineAside = 0.6f;
+// Waiting on the brake with a mine just ahead lasts at most kMineWaitSteps: then the rover
+// backs out for kBackOutSteps, coming as close as kWaitedEdgeMargin to the map's edge and
+// trying a climb that looked too steep (it came down that way).
+constexpr int kMineWaitSteps = 150;
+constexpr float kWaitedEdgeMargin = 1.2f;
+// Mines block a wider corridor than balls: a turning rover sweeps more than its width.
+constexpr float kMineCorridorWidth = 1.9f;
+// Dodging: an armed ball (its own returning ones too) seen coming that would pass within
+// kDodgeMiss of the rover makes it drive out of the ball's line, forwards or
+// backwards (whichever its nose allows), once it has seen the ball for its reaction time.
+// The ground kDodgeLook along that way must be drivable.
+constexpr float kDodgeMiss = 2.0f;
+constexpr float kDodgeLook = 2.4f;
 // other rovers within kRoverRange, kRoverWidth (unless the rover rams them with its own
 // shield up);
 constexpr float kRoverRange = 3.0f;
@@ -196,6 +227,18 @@ constexpr float kRoverWidth = 1.8f;
 // and gripping the ground like rocks) within kLyingItemRange, kLyingItemWidth.
 constexpr float kLyingItemRange = 2.5f;
 constexpr float kLyingItemWidth = 1.1f;
+
+// --- Reading the opponent (the levels that do, see below) ----------------------------------
+// A ball rolls off at about kBallSpeed (the launch gives 4 units a second, the rolling push
+// adds a little): the ball is aimed where a moving opponent will be when it gets there,
+// its speed measured over kChaseSteps.
+constexpr float kBallSpeed = 4.5f;
+// An aimed ball flies at where the opponent is when it is let go: it is held while the
+// opponent would have moved more than kAimedBallSlip across its line by the time it arrives.
+constexpr float kAimedBallSlip = 1.2f;
+// An opponent under its own shield within kShieldWary takes a point from whoever it
+// touches: the rover keeps away from it.
+constexpr float kShieldWary = 9.0f;
 
 // --- The levels -----------------------------------------------------------------------------
 struct LevelTuning {
@@ -212,14 +255,24 @@ struct LevelTuning {
     // stuck in (per occasion; a jump can land the rover on its back).
     float brakeChance;
     float jumpChance;
+    // A ball is seen coming (to raise the shield or dodge) within this distance when it
+    // would pass close in less than threatSeconds.
+    float threatRange;
+    float threatSeconds;
+    // Reads the opponent: leads the aim and holds the aimed ball (kBallSpeed,
+    // kAimedBallSlip), keeps away from a shielded one (kShieldWary).
+    bool readsOpponent;
+    // Careless: under its own shield it goes on fetching items instead of ramming the
+    // opponent, and lays a mine wherever it is (not only on level ground away from others).
+    bool careless;
 };
 
-constexpr LevelTuning kEasy = {40, 0.30f, 18.0f, 0.05f, 0.05f};
-constexpr LevelTuning kNormal = {16, 0.10f, 14.0f, 0.4f, 0.3f};
-constexpr LevelTuning kHard = {5, 0.025f, 12.0f, 0.8f, 0.7f};
+constexpr LevelTuning kEasy = {90, 0.55f, 20.0f, 0.05f, 0.05f, 7.0f, 1.5f, false, true};
+constexpr LevelTuning kNormal = {16, 0.10f, 14.0f, 0.4f, 0.3f, 7.0f, 2.0f, false, false};
+constexpr LevelTuning kHard = {5, 0.025f, 12.0f, 0.8f, 0.7f, 11.0f, 3.0f, true, false};
 
 // Longest reaction of the three: the driver keeps this many steps of what it saw.
-constexpr int kLongestReaction = 40;
+constexpr int kLongestReaction = 90;
 
 const LevelTuning& tuningFor(ComputerLevel level);
 

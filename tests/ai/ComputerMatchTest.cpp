@@ -4,11 +4,13 @@
 #include "ai/ComputerDriver.h"
 #include "game/GameTestSupport.h"
 #include "items/Item.h"
+#include "items/ItemKinds.h"
 
 #include <ode/ode.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,74 @@ TEST_F(ComputerMatch, AComputerFetchesTheLyingItemAndUsesItOnTheIdlePerson) {
     EXPECT_TRUE(fetched) << "no item taken in " << step << " steps";
     EXPECT_LT(person.getPoints(), 5) << "the person still has every point after " << step << " steps";
     EXPECT_EQ(computer.getPoints(), 5);
+}
+
+// An armed mine lies a little ahead of the computer's nose and the item it wants lies beyond
+// it, off to one side: turning for the item at speed swept the rover over the mine. Every
+// level fetches the item with all its points.
+TEST_F(ComputerMatch, AComputerGoesRoundAMineJustAheadToAnItemBeyondIt) {
+    for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
+        for (float side : {-1.0f, 1.0f}) {
+            dRandSetSeed(3);
+            auto game = std::make_unique<Game>();
+            game->setSeats({Seat{true, level}, Seat{false, level}}, 7);
+            ::testing::internal::CaptureStdout();
+            game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
+            ::testing::internal::GetCapturedStdout();
+            Player& computer = *game->getPlayer(0);
+            const dReal* R = dBodyGetRotation(computer.getRover()->getChassisBody());
+            const float fx = static_cast<float>(R[0]), fy = static_cast<float>(R[4]);
+            const Vec3 at = computer.getRover()->getPosition();
+            auto place = [&](ItemKind kind, float ahead, float across) {
+                Item* item = createItem(kind, *game);
+                game->adoptItem(item);
+                game->addItem(item);
+                const float x = at.x + fx * ahead - fy * across, y = at.y + fy * ahead + fx * across;
+                item->place(x, y, 0.5f);
+                item->setSpawnPoint(x, y, 0.5f);
+                return item;
+            };
+            place(MineKind, 3.5f, 0)->arm();
+            const Item* wanted = place(BallKind, 9.0f, 3.0f * side);
+            bool fetched = false;
+            for (int step = 0; step < 3000 && !fetched; ++step) {
+                game->update();
+                fetched = computer.getRover()->getHeldItem() == wanted;
+            }
+            const std::string what = std::string(computerLevelName(level)) + (side < 0 ? " right" : " left");
+            EXPECT_TRUE(fetched) << what;
+            EXPECT_EQ(computer.getPoints(), 5) << what;
+        }
+    }
+}
+
+// A person sits under a raised shield with the only item just beyond it: whoever touches
+// the shield loses a point. A hard computer keeps away from it instead of going round it to
+// the item.
+TEST_F(ComputerMatch, AHardComputerKeepsClearOfAShieldedOpponent) {
+    dRandSetSeed(3);
+    auto game = std::make_unique<Game>();
+    game->setSeats({Seat{true, ComputerLevel::Hard}, Seat{false, ComputerLevel::Hard}}, 7);
+    ::testing::internal::CaptureStdout();
+    game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
+    ::testing::internal::GetCapturedStdout();
+    Player& computer = *game->getPlayer(0);
+    Player& person = *game->getPlayer(1);
+    const Vec3 from = computer.getRover()->getPosition();
+    const Vec3 at = person.getRover()->getPosition();
+    const float d = std::hypot(at.x - from.x, at.y - from.y);
+    Item* item = createItem(BallKind, *game);
+    game->adoptItem(item);
+    game->addItem(item);
+    const float x = at.x + (at.x - from.x) / d * 2.5f, y = at.y + (at.y - from.y) / d * 2.5f;
+    item->place(x, y, 0.5f);
+    item->setSpawnPoint(x, y, 0.5f);
+    Item* shield = createItem(ShieldKind, *game);
+    game->adoptItem(shield);
+    shield->use(1);
+    int step = 0;
+    for (; step < 3000 && computer.getPoints() == 5; ++step) game->update();
+    EXPECT_EQ(computer.getPoints(), 5) << "a point lost after " << step << " steps";
 }
 
 // The same seeds give the same match, step for step; the computers' seed alone changes it.
