@@ -1,8 +1,10 @@
 // The terrain's picture: one triangle strip over the whole grid, compiled once into a
-// display list. It is drawn textured with the players' headlights off and, with shaders on,
-// once more through the terrain shader with the lights on, blended so that the second pass
-// multiplies the first. The two triangles that join row pairs face downwards and are culled.
-// In a match the ground beyond the edge (its own list) goes through both passes with it.
+// display list, drawn in one textured pass. With shaders off the fixed pipeline lights it
+// under every light; with shaders on the terrain shader does the texturing and lighting
+// itself (the sand under light 0 as the fixed pipeline would, times the night and the
+// headlights), so each pixel is filled once. The two triangles that join row pairs face
+// downwards and are culled. In a match the ground beyond the edge (its own list) is drawn
+// with it.
 #include "terrain/Terrain.h"
 
 #include "app/ConsoleTexts.h"
@@ -88,25 +90,21 @@ void Terrain::emitMesh() {
 void Terrain::draw() {
     glShadeModel(GL_SMOOTH);
     setFrontMaterial(kGroundMaterial);
-    setEmission(0, 0, 0, 0);
     glMaterialf(GL_FRONT, GL_SHININESS, 0);
     if (!shadersOn()) {
+        setEmission(0, 0, 0, 0);
         drawSurface();
         switchPlayerLights(true);
         return;
     }
-    glDepthFunc(GL_LEQUAL);
-    switchPlayerLights(false);
+    // The shader reads the emission through the material's scene colour. Should the program
+    // not link, the fixed pipeline still draws the textured sand.
     setEmission(0.2f, 0.2f, 0.2f, 0);
-    drawSurface();
-    switchPlayerLights(true);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    glUseProgramObjectARB(shaderProgram);
-    drawMesh();
-    glUseProgramObjectARB(0);
-    glDisable(GL_BLEND);
     glDepthFunc(GL_LESS);
+    glUseProgramObjectARB(shaderProgram);
+    drawSurface();
+    glUseProgramObjectARB(0);
+    switchPlayerLights(true);
 }
 
 void Terrain::drawSurface() {

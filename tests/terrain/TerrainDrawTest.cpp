@@ -1,5 +1,6 @@
 // The terrain's picture: display lists on and off give the same pixels, with shaders on
-// and off; the GL state the drawing leaves; the preview leaves the players' lights alone.
+// and off; both paths draw the sand; the GL state the drawing leaves; the preview leaves the
+// players' lights alone.
 #include "DrawnSurface.h"
 #include "TerrainTestSupport.h"
 
@@ -60,6 +61,35 @@ TEST_F(TerrainDrawTest, DisplayListAndImmediateDrawingLookTheSame) {
         size_t differing = 0;
         for (size_t i = 0; i < withList.size(); ++i) differing += withList[i] != immediate[i];
         EXPECT_EQ(differing, 0u);
+    }
+}
+
+// The sand's colours multiply into every pixel on both paths: on black sand the whole view
+// stays black. A shader that forgot the texture, or a path that drew the ground untextured,
+// would light the black sand up.
+TEST_F(TerrainDrawTest, BothPathsDrawTheSand) {
+    for (bool shaders : {false, true}) {
+        SCOPED_TRACE(shaders ? "shaders on" : "shaders off");
+        auto terrain = preview(shaders);
+        ASSERT_NE(terrain->getSandTexture(), 0u);
+        const auto sand = picture(*terrain);
+        const auto lit = [](const std::vector<unsigned char>& pixels) {
+            size_t count = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4) count += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
+            return count;
+        };
+        EXPECT_GT(lit(sand), sand.size() / 4 / 4) << "the sand should fill much of the view";
+
+        GLint width = 0, height = 0;
+        glBindTexture(GL_TEXTURE_2D, terrain->getSandTexture());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        ASSERT_GT(width, 0);
+        const std::vector<unsigned char> black(size_t(width) * size_t(height) * 3, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, black.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(lit(picture(*terrain)), 0u);
     }
 }
 
