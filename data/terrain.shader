@@ -95,3 +95,18 @@ void main()
     gl_FragColor = vec4(sandColour * min(lit, vec3(1.0)), 1.0);
 }
 ]
+fragment shader beyond the headlights:[s:
+#version 110
+// The sand on texture unit 0, lit, times the night: 1 keeps it, less darkens it.
+uniform sampler2D sand;
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying vec3 vertexLight;
+varying vec3 fixedLight;
+
+void main()
+{
+    vec3 sandColour = texture2D(sand, gl_TexCoord[0].st).rgb * fixedLight;
+    gl_FragColor = vec4(sandColour * min(vertexLight, vec3(1.0)), 1.0);
+}
+]

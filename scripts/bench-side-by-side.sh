@@ -8,7 +8,7 @@
 #   e.g. scripts/bench-side-by-side.sh /work/base . 5
 #
 # Default options: --only frame_ms,frame_ms_4p,frame_floor_ms --frames 300. Raw lines go
-# to bench-side-by-side.log in the current directory.
+# to $TMPDIR/bench-side-by-side.log (/tmp without TMPDIR).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 a=$(cd "$1" && pwd)
@@ -17,7 +17,7 @@ rounds=${3:-5}
 shift $(($# < 3 ? $# : 3))
 options=("$@")
 [[ ${#options[@]} -eq 0 ]] && options=(--only frame_ms,frame_ms_4p,frame_floor_ms --frames 300)
-log=$PWD/bench-side-by-side.log
+log=${TMPDIR:-/tmp}/bench-side-by-side.log
 : >"$log"
 
 run() {  # tree label

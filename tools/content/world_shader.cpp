@@ -92,14 +92,16 @@ void main()
 )";
 
 // Few varyings: a software rasteriser sets up each one for every triangle of every view.
-const std::string kFragmentShader = std::string(R"(#version 110
+const char* const kFragmentHead = R"(#version 110
 // The sand on texture unit 0, lit, times the night: 1 keeps it, less darkens it.
 uniform sampler2D sand;
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying vec3 vertexLight;
 varying vec3 fixedLight;
-)") + kHeadlight + R"(
+)";
+
+const std::string kFragmentShader = std::string(kFragmentHead) + kHeadlight + R"(
 void main()
 {
     vec3 normal = normalize(eyeNormal);
@@ -110,10 +112,22 @@ void main()
 }
 )";
 
+// The same for ground that neither headlight of players 1 and 2 can reach (the terrain
+// tells that from each block's bounds and the reach above): both their shares are exactly
+// 0 there, so leaving them out changes no pixel and saves most of the pixel's work.
+const std::string kFragmentShaderUnlit = std::string(kFragmentHead) + R"(
+void main()
+{
+    vec3 sandColour = texture2D(sand, gl_TexCoord[0].st).rgb * fixedLight;
+    gl_FragColor = vec4(sandColour * min(vertexLight, vec3(1.0)), 1.0);
+}
+)";
+
 std::string shaderFileText() {
     return std::string("Rover Rumble terrain shader\n") +
            "GLSL 1.10 vertex and fragment program of the terrain's lit sand\n" + "vertex shader:[s:\n" + kVertexShader +
-           "]\n" + "fragment shader:[s:\n" + kFragmentShader + "]\n";
+           "]\n" + "fragment shader:[s:\n" + kFragmentShader + "]\n" + "fragment shader beyond the headlights:[s:\n" +
+           kFragmentShaderUnlit + "]\n";
 }
 
 }  // namespace
