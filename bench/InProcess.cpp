@@ -37,10 +37,10 @@ constexpr int kWarmUpFrames = 10;
 
 void noDisplay() {}
 
-// The game's own render settings, shaders on, for the bench window.
-void prepareSettings(RenderSettings& settings) {
+// The game's own render settings for the bench window, shaders on unless asked otherwise.
+void prepareSettings(RenderSettings& settings, bool shaders = true) {
     settings.init();
-    if (!settings.useShaders()) settings.setShaders(true);
+    if (settings.useShaders() != shaders) settings.setShaders(shaders);
     settings.setWindowSize(kWidth, kHeight);
 }
 
@@ -145,9 +145,9 @@ ComputerFigures measureComputerStep(int batches, int stepsPerBatch) {
     return {median(perStep), worst * 1000, double(allocations) / (double(batches) * stepsPerBatch)};
 }
 
-FrameFigures measureFrame(int players, int frames, const std::string& picturePath) {
+FrameFigures measureFrame(int players, int frames, const std::string& picturePath, bool shaders) {
     RenderSettings settings;
-    prepareSettings(settings);
+    prepareSettings(settings, shaders);
     BenchMatch match(players, settings);
     Game& game = match.getGame();
     // Display lists are compiled at the first draw.

@@ -37,8 +37,9 @@ StepFigures measurePhysicsStep(int batches, int stepsPerBatch);
 // Three computer drivers in the four-player scene, driving as in a match.
 ComputerFigures measureComputerStep(int batches, int stepsPerBatch);
 // With picturePath, a frame after the warm-up is also written there as a binary
-// PPM (rows top first), to compare pictures before and after a drawing change.
-FrameFigures measureFrame(int players, int frames, const std::string& picturePath);
+// PPM (rows top first), to compare pictures before and after a drawing change. Without
+// shaders the frame is drawn the way a player who turned them off sees it.
+FrameFigures measureFrame(int players, int frames, const std::string& picturePath, bool shaders);
 // Median wall time of a clear and a swap of the empty window, finished: what no drawing
 // change can go under.
 double measureFrameFloor(int frames);

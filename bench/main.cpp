@@ -3,7 +3,7 @@
 // bars are met go to stderr.
 //
 //   rover-rumble-bench [--quick] [--only name,name] [--frames n] [--rss-seconds s]
-//                      [--save-frame file.ppm]
+//                      [--save-frame file.ppm] [--shaders-off]
 //
 // In-process, on a 1024 x 768 window: physics_step_us, ai_step_us (three computers
 // thinking for one step), frame_floor_ms (clear and swap of the empty window), frame_ms,
@@ -43,7 +43,17 @@ struct Options {
     int frames = 0;
     double rssSeconds = 0;
     std::string picture;
+    bool shaders = true;
 };
+
+// The four-player frame's picture goes next to the two-player one: a.ppm gives a-4p.ppm.
+std::string fourPlayerPicture(const std::string& picture) {
+    if (picture.empty()) return picture;
+    const size_t dot = picture.rfind('.');
+    const size_t slash = picture.rfind('/');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return hasExtension ? picture.substr(0, dot) + "-4p" + picture.substr(dot) : picture + "-4p";
+}
 
 constexpr double kChildTimeoutMs = 60000;
 
@@ -157,7 +167,7 @@ bool measureInProcess(const Options& options) {
     }
     if (wanted(options, "frame_ms")) {
         progress("frame_ms");
-        const bench::FrameFigures frame = bench::measureFrame(2, frames, options.picture);
+        const bench::FrameFigures frame = bench::measureFrame(2, frames, options.picture, options.shaders);
         std::fprintf(stderr, "  %d items in play, %d live particles\n", frame.items, frame.particles);
         report({"frame_ms", frame.frameMs, "ms", 25});
         report({"frame_cpu_ms", frame.cpuMs, "ms", 0});
@@ -166,7 +176,8 @@ bool measureInProcess(const Options& options) {
     }
     if (wanted(options, "frame_ms_4p")) {
         progress("frame_ms_4p");
-        const bench::FrameFigures frame = bench::measureFrame(4, frames, "");
+        const bench::FrameFigures frame =
+            bench::measureFrame(4, frames, fourPlayerPicture(options.picture), options.shaders);
         report({"frame_ms_4p", frame.frameMs, "ms", 0});
         report({"frame_cpu_ms_4p", frame.cpuMs, "ms", 0});
         report({"frame_all_cpu_ms_4p", frame.processCpuMs, "ms", 0});
@@ -218,7 +229,7 @@ void reportBars() {
 
 const char kUsage[] =
     "usage: rover-rumble-bench [--quick] [--only name,name] [--frames n] [--rss-seconds s] "
-    "[--save-frame file.ppm]\n";
+    "[--save-frame file.ppm] [--shaders-off]\n";
 
 bool parse(devsupport::CommandLine& args, Options& options) {
     while (args.next()) {
@@ -233,6 +244,8 @@ bool parse(devsupport::CommandLine& args, Options& options) {
             options.rssSeconds = std::atof(seconds);
         } else if (const char* picture = args.value("--save-frame")) {
             options.picture = picture;
+        } else if (args.is("--shaders-off")) {
+            options.shaders = false;
         } else {
             return false;
         }

@@ -19,13 +19,15 @@ void setSource(GLhandleARB shader, OptionFile& file, const char* key) {
 
 }  // namespace
 
-GLhandleARB loadShaderProgram(const char* fileName) {
+GLhandleARB loadShaderProgram(const char* fileName) { return loadShaderProgram(fileName, "fragment shader"); }
+
+GLhandleARB loadShaderProgram(const char* fileName, const char* fragmentKey) {
     const GLhandleARB vertexShader = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
     const GLhandleARB fragmentShader = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
 
     OptionFile file(fileName);
     setSource(vertexShader, file, "vertex shader");
-    setSource(fragmentShader, file, "fragment shader");
+    setSource(fragmentShader, file, fragmentKey);
     glCompileShaderARB(vertexShader);
     glCompileShaderARB(fragmentShader);
     printInfoLog(vertexShader);

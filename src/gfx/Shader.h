@@ -7,6 +7,9 @@
 
 // Compiles both sources, links them into a program and returns it (not bound, not checked).
 GLhandleARB loadShaderProgram(const char* fileName);
+// The same with the fragment source taken from another key of the file: a variant of the
+// program that shares its vertex shader.
+GLhandleARB loadShaderProgram(const char* fileName, const char* fragmentKey);
 
 // Prints the info log of a shader or program object, if it has one.
 void printInfoLog(GLhandleARB object);

@@ -162,20 +162,31 @@ bool Terrain::gridFitsCollision() const {
     return tilesX >= 1 && tilesX == tilesY && (n & (n - 1)) == 0;
 }
 
+namespace {
+
+// The loader leaves both shaders attached; they go with the program.
+void deleteProgram(GLhandleARB program) {
+    if (!program || !glDeleteObjectARB) return;
+    GLhandleARB attached[2] = {0, 0};
+    GLsizei count = 0;
+    glGetAttachedObjectsARB(program, 2, &count, attached);
+    glDeleteObjectARB(program);
+    for (GLsizei i = 0; i < count; ++i) glDeleteObjectARB(attached[i]);
+}
+
+}  // namespace
+
 void Terrain::releaseGl() {
     if (displayList) glDeleteLists(displayList, 1);
     if (edgeList) glDeleteLists(edgeList, 1);
+    if (blockLists) glDeleteLists(blockLists, static_cast<GLsizei>(blocks.size()));
     if (sandTexture) glDeleteTextures(1, &sandTexture);
-    if (shaderProgram && glDeleteObjectARB) {
-        // The loader leaves both shaders attached; they go with the program.
-        GLhandleARB attached[2] = {0, 0};
-        GLsizei count = 0;
-        glGetAttachedObjectsARB(shaderProgram, 2, &count, attached);
-        glDeleteObjectARB(shaderProgram);
-        for (GLsizei i = 0; i < count; ++i) glDeleteObjectARB(attached[i]);
-    }
+    deleteProgram(shaderProgram);
+    deleteProgram(unlitProgram);
     displayList = 0;
     edgeList = 0;
+    blockLists = 0;
     sandTexture = 0;
     shaderProgram = 0;
+    unlitProgram = 0;
 }

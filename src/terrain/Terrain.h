@@ -19,6 +19,7 @@
 
 #include "app/NonCopyable.h"
 #include "game/Vec3.h"
+#include "terrain/DrawCulling.h"
 
 #include <GL/glew.h>
 #include <ode/ode.h>
@@ -88,6 +89,11 @@ public:
     GLuint getEdgeList() const { return edgeList; }
     GLuint getSandTexture() const { return sandTexture; }
     GLhandleARB getShaderProgram() const { return shaderProgram; }
+    // The shader's variant for ground beyond the headlights of players 1 and 2; 0 when shaders
+    // are off or it did not link (the full program is used everywhere then).
+    GLhandleARB getUnlitShaderProgram() const { return unlitProgram; }
+    // The drawing's headlight reach (world units): the terrain shader's `headlightReach`.
+    static constexpr float kHeadlightReach = 16;
 
     static Vec3 normalize(Vec3 v);
     // True when the height file gave at least W * R vertices for a grid with cells.
@@ -118,7 +124,17 @@ private:
     std::vector<Vec3> itemSpawnPoints;
     GLuint sandTexture = 0;
     GLhandleARB shaderProgram = 0;
+    GLhandleARB unlitProgram = 0;
     dGeomID geom = nullptr;
+    // The mesh in blocks of grid cells, each its own display list with its bounds in drawing
+    // coordinates, the rows nearest a match camera (the south) first (TerrainDraw.cpp).
+    struct MeshBlock {
+        size_t firstRow, endRow;        // its cells: rows firstRow .. endRow - 1
+        size_t firstColumn, endColumn;  // and columns firstColumn .. endColumn - 1
+        CullBox bounds;
+    };
+    std::vector<MeshBlock> blocks;
+    GLuint blockLists = 0;  // the first of blocks.size() lists, in the blocks' order
 
     void readStartPositions(OptionFile& level);
     void readItemSpawnPoints(OptionFile& level);
@@ -132,8 +148,10 @@ private:
     bool readVertexLines(FILE* file, const char* heightFile, size_t count);
     void fillHeights();
     void makeDrawing();
-    void drawMesh();
-    void drawSurface();
+    void layOutBlocks();
+    void emitBlock(const MeshBlock& block) const;
+    void drawMesh(bool shaded);
+    void drawSurface(bool shaded);
     void switchPlayerLights(bool on);
     void fillFieldSamples();
     void releaseGl();

@@ -1,9 +1,15 @@
-// The terrain's picture: one triangle strip over the whole grid, compiled once into a
-// display list. It is drawn textured with the players' headlights off and, with shaders on,
-// once more through the terrain shader with the lights on, blended so that the second pass
-// multiplies the first. The two triangles that join row pairs face downwards and are culled.
-// In a match the ground beyond the edge (its own list) goes through both passes with it.
+// The terrain's picture: the grid in blocks of cells, one triangle strip per row pair of a
+// block, each block compiled once into a display list (the whole mesh's list calls them
+// all), drawn in one textured pass. With shaders off the fixed pipeline lights it under
+// every light; with shaders on the terrain shader does the texturing and lighting itself
+// (the sand under light 0 as the fixed pipeline would, times the night and the headlights),
+// so each pixel is filled once. Per view a block outside the view is skipped, and one that
+// the per-pixel headlights cannot reach takes the shader's cheaper variant; the nearest rows
+// come first, so hidden ground fails the depth test before it is shaded. In a match the
+// ground beyond the edge (its own list) is drawn with it.
 #include "terrain/Terrain.h"
+
+#include "terrain/DrawCulling.h"
 
 #include "app/ConsoleTexts.h"
 #include "app/StartupTiming.h"
@@ -37,6 +43,14 @@ void emitVertex(const Vec3& v, Vec3 n) {
     glVertex3f(v.x, v.z, v.y);
 }
 
+// --- The blocks -----------------------------------------------------------------------------
+
+// Cells per block side: small enough that the headlights' reach leaves most blocks of a view
+// alone, large enough that a view's draw calls stay few.
+constexpr size_t kBlockCells = 8;
+
+// --------------------------------------------------------------------------------------------
+
 void setEmission(float r, float g, float b, float a) {
     const GLfloat value[4] = {r, g, b, a};
     glMaterialfv(GL_FRONT, GL_EMISSION, value);
@@ -45,16 +59,34 @@ void setEmission(float r, float g, float b, float a) {
 }  // namespace
 
 void Terrain::makeDrawing() {
+    layOutBlocks();
     if (!loadBmpTexture("data/sand.bmp", sandTexture)) {
         std::printf(console::kTextureNotLoaded, "sand.bmp");
         std::fflush(stdout);
         return;
     }
     buildMipmaps(sandTexture);
-    if (shadersOn()) shaderProgram = loadShaderProgram("data/terrain.shader");
+    if (shadersOn()) {
+        shaderProgram = loadShaderProgram("data/terrain.shader");
+        unlitProgram = loadShaderProgram("data/terrain.shader", "fragment shader beyond the headlights");
+        GLint linked = 0;
+        glGetObjectParameterivARB(unlitProgram, GL_OBJECT_LINK_STATUS_ARB, &linked);
+        if (!linked) {
+            glDeleteObjectARB(unlitProgram);
+            unlitProgram = 0;
+        }
+    }
+    if (!blocks.empty()) {
+        blockLists = glGenLists(static_cast<GLsizei>(blocks.size()));
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            glNewList(blockLists + static_cast<GLuint>(i), GL_COMPILE);
+            emitBlock(blocks[i]);
+            glEndList();
+        }
+    }
     displayList = glGenLists(1);
     glNewList(displayList, GL_COMPILE);
-    emitMesh();
+    for (size_t i = 0; i < blocks.size(); ++i) glCallList(blockLists + static_cast<GLuint>(i));
     glEndList();
     if (inMatch) {
         edgeList = glGenLists(1);
@@ -65,8 +97,47 @@ void Terrain::makeDrawing() {
     timingPieceDone("terrain list");
 }
 
-void Terrain::emitMesh() {
+// Blocks by rows from the south (the match camera's side), west to east within a row.
+void Terrain::layOutBlocks() {
+    blocks.clear();
     if (!groundUsable) return;
+    const size_t w = static_cast<size_t>(tilesX) + 1;
+    const size_t cellRows = static_cast<size_t>(tilesY);
+    const size_t cellColumns = static_cast<size_t>(tilesX);
+    const float cellX = size / static_cast<float>(w);
+    const float cellY = size / static_cast<float>(tilesY + 1);
+    for (size_t end = cellRows; end > 0; end -= std::min(end, kBlockCells)) {
+        const size_t first = end - std::min(end, kBlockCells);
+        for (size_t column = 0; column < cellColumns; column += kBlockCells) {
+            MeshBlock block{first, end, column, std::min(column + kBlockCells, cellColumns), {}};
+            CullBox& b = block.bounds;
+            for (int a = 0; a < 3; ++a) {
+                b.low[a] = 1e30f;
+                b.high[a] = -1e30f;
+            }
+            for (size_t r = first; r <= end; ++r) {
+                for (size_t c = block.firstColumn; c <= block.endColumn; ++c) {
+                    const Vec3& v = vertices[r * w + c];
+                    const float p[3] = {v.x * cellX - size / 2, size / 2 - v.y * cellY, v.z * heightFactor};
+                    for (int a = 0; a < 3; ++a) {
+                        b.low[a] = std::min(b.low[a], p[a]);
+                        b.high[a] = std::max(b.high[a], p[a]);
+                    }
+                }
+            }
+            blocks.push_back(block);
+        }
+    }
+}
+
+void Terrain::emitMesh() {
+    for (const MeshBlock& block : blocks) emitBlock(block);
+}
+
+// Row pair r (rows r and r + 1) as one strip from the block's west column to its east one:
+// top vertex k = r * W + c, bottom vertex k + W, each with the normal it had when the whole
+// grid was one strip.
+void Terrain::emitBlock(const MeshBlock& block) const {
     const size_t w = static_cast<size_t>(tilesX) + 1;
     const size_t last = gridVertexCount() - 1;
     const size_t lastRowStart = last + 1 - w;
@@ -74,56 +145,83 @@ void Terrain::emitMesh() {
     glTranslatef(-size / 2, size / 2, 0);
     glScalef(size / static_cast<float>(w), size / static_cast<float>(tilesY + 1), heightFactor);
     glRotatef(90, 1, 0, 0);
-    glBegin(GL_TRIANGLE_STRIP);
-    for (size_t k = 0; k < lastRowStart; ++k) {
-        const size_t s = k + w;
-        emitVertex(vertices[k], sum(normals, k, k > 0 ? k - 1 : 0, k + 1, k > w ? k - w : 0, k + w));
-        // The grid's very last vertex has no right neighbour: its own normal stands in.
-        emitVertex(vertices[s], sum(normals, s, s - 1, std::min(s + 1, last), s - w, std::min(s + w, lastRowStart)));
+    for (size_t r = block.firstRow; r < block.endRow; ++r) {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (size_t c = block.firstColumn; c <= block.endColumn; ++c) {
+            const size_t k = r * w + c;
+            const size_t s = k + w;
+            emitVertex(vertices[k], sum(normals, k, k > 0 ? k - 1 : 0, k + 1, k > w ? k - w : 0, k + w));
+            // The grid's very last vertex has no right neighbour: its own normal stands in.
+            emitVertex(vertices[s],
+                       sum(normals, s, s - 1, std::min(s + 1, last), s - w, std::min(s + w, lastRowStart)));
+        }
+        glEnd();
     }
-    glEnd();
     glPopMatrix();
 }
 
 void Terrain::draw() {
     glShadeModel(GL_SMOOTH);
     setFrontMaterial(kGroundMaterial);
-    setEmission(0, 0, 0, 0);
     glMaterialf(GL_FRONT, GL_SHININESS, 0);
     if (!shadersOn()) {
-        drawSurface();
+        setEmission(0, 0, 0, 0);
+        drawSurface(false);
         switchPlayerLights(true);
         return;
     }
-    glDepthFunc(GL_LEQUAL);
-    switchPlayerLights(false);
+    // The shader reads the emission through the material's scene colour. Should the program
+    // not link, the fixed pipeline still draws the textured sand.
     setEmission(0.2f, 0.2f, 0.2f, 0);
-    drawSurface();
-    switchPlayerLights(true);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    glUseProgramObjectARB(shaderProgram);
-    drawMesh();
-    glUseProgramObjectARB(0);
-    glDisable(GL_BLEND);
     glDepthFunc(GL_LESS);
+    drawSurface(true);
+    glUseProgramObjectARB(0);
+    switchPlayerLights(true);
 }
 
-void Terrain::drawSurface() {
+void Terrain::drawSurface(bool shaded) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, sandTexture);
-    drawMesh();
+    drawMesh(shaded);
     glDisable(GL_TEXTURE_2D);
 }
 
-void Terrain::drawMesh() {
-    if (useDisplayList) {
-        glCallList(displayList);
-        if (edgeList) glCallList(edgeList);
-        return;
+// The skipped blocks and the cheaper shader change no pixel (DrawCulling.h). The display
+// lists and the immediate drawing go through the same blocks, in the same order.
+void Terrain::drawMesh(bool shaded) {
+    float modelview[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    // The terrain shader lights players 1 and 2 per pixel with GL lights 1 and 2.
+    float positions[2][4], directions[2][3];
+    for (int i = 0; i < 2; ++i) {
+        glGetLightfv(GL_LIGHT1 + static_cast<GLenum>(i), GL_POSITION, positions[i]);
+        glGetLightfv(GL_LIGHT1 + static_cast<GLenum>(i), GL_SPOT_DIRECTION, directions[i]);
     }
-    emitMesh();
-    if (inMatch) emitEdge();
+    GLhandleARB bound = 0;
+    const auto use = [&](GLhandleARB program) {
+        if (!shaded || program == bound) return;
+        glUseProgramObjectARB(program);
+        bound = program;
+    };
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const MeshBlock& block = blocks[i];
+        if (outsideView(block.bounds, modelview, projection)) continue;
+        const bool unlit = unlitProgram &&
+                           beyondHeadlight(block.bounds, modelview, positions[0], directions[0], kHeadlightReach) &&
+                           beyondHeadlight(block.bounds, modelview, positions[1], directions[1], kHeadlightReach);
+        use(unlit ? unlitProgram : shaderProgram);
+        if (!useDisplayList)
+            emitBlock(block);
+        else if (blockLists)
+            glCallList(blockLists + static_cast<GLuint>(i));
+    }
+    use(shaderProgram);
+    if (useDisplayList) {
+        if (edgeList) glCallList(edgeList);
+    } else if (inMatch) {
+        emitEdge();
+    }
 }
 
 // Grid cell (column c, row r) is drawn as the triangles (k, k + W, k + 1) and

@@ -1,6 +1,6 @@
 // What a match view shows beyond the map: a skirt that drops from every edge vertex to a low
 // plain, and the plain itself, flat and sanded, out past the camera's far plane. It is the
-// terrain's own material and passes (so the same light and shader fall on it), in a display
+// terrain's own material and pass (so the same light and shader fall on it), in a display
 // list of its own next to the map's, and it has no collision: a rover that leaves the map
 // still falls. Drawn only in a match; the menu's preview turns the map alone.
 //
@@ -21,7 +21,7 @@ namespace {
 constexpr float kPlainDrop = 1.5f;
 constexpr float kPlainReach = 60.0f;
 // The plain's grid: one vertex at most this far (world) from the next. It is coarse: flat
-// ground needs no more, rovers never stand on it, and every vertex goes through both passes
+// ground needs no more, rovers never stand on it, and every vertex goes through the shader
 // in every view. The skirt reaches this far (world) below the plain, so no seam
 // opens where they meet, and the plain's side pieces overlap its north and south pieces by
 // this much (file units) for the same reason.

@@ -1,13 +1,18 @@
 // The terrain's picture: display lists on and off give the same pixels, with shaders on
-// and off; the GL state the drawing leaves; the preview leaves the players' lights alone.
+// and off; both paths draw the sand; the GL state the drawing leaves; the preview leaves the
+// players' lights alone.
 #include "DrawnSurface.h"
 #include "TerrainTestSupport.h"
+
+#include "config/OptionFile.h"
 
 #include <GL/glu.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <random>
 
 namespace {
@@ -27,6 +32,11 @@ protected:
     }
 
     std::vector<unsigned char> picture(Terrain& terrain) {
+        return picture([&] { terrain.draw(); });
+    }
+
+    // The view of the tests, with the camera set before `draw` runs.
+    std::vector<unsigned char> picture(const std::function<void()>& draw) {
         glViewport(0, 0, kSide, kSide);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -36,7 +46,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         gluLookAt(0, -30, 22, 0, 0, 0, 0, 0, 1);
-        terrain.draw();
+        draw();
         glFinish();
         std::vector<unsigned char> pixels(kSide * kSide * 4);
         glReadBuffer(GL_BACK);
@@ -60,6 +70,93 @@ TEST_F(TerrainDrawTest, DisplayListAndImmediateDrawingLookTheSame) {
         size_t differing = 0;
         for (size_t i = 0; i < withList.size(); ++i) differing += withList[i] != immediate[i];
         EXPECT_EQ(differing, 0u);
+    }
+}
+
+// The sand's colours multiply into every pixel on both paths: on black sand the whole view
+// stays black. A shader that forgot the texture, or a path that drew the ground untextured,
+// would light the black sand up.
+TEST_F(TerrainDrawTest, BothPathsDrawTheSand) {
+    for (bool shaders : {false, true}) {
+        SCOPED_TRACE(shaders ? "shaders on" : "shaders off");
+        auto terrain = preview(shaders);
+        ASSERT_NE(terrain->getSandTexture(), 0u);
+        const auto sand = picture(*terrain);
+        const auto lit = [](const std::vector<unsigned char>& pixels) {
+            size_t count = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4) count += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
+            return count;
+        };
+        EXPECT_GT(lit(sand), sand.size() / 4 / 4) << "the sand should fill much of the view";
+
+        GLint width = 0, height = 0;
+        glBindTexture(GL_TEXTURE_2D, terrain->getSandTexture());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        ASSERT_GT(width, 0);
+        const std::vector<unsigned char> black(size_t(width) * size_t(height) * 3, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, black.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(lit(picture(*terrain)), 0u);
+    }
+}
+
+// Per view the terrain skips blocks out of sight and shades the ground beyond the per-pixel
+// headlights with the cheaper variant: the picture must be the one of the whole mesh under
+// the full program. Light 1 stands on the map and shines north, so part of the view is lit
+// and part is not; light 2 is unplaced.
+TEST_F(TerrainDrawTest, SkippedBlocksAndTheUnlitVariantChangeNoPixel) {
+    auto terrain = preview(true);
+    ASSERT_NE(terrain->getShaderProgram(), 0u);
+    ASSERT_NE(terrain->getUnlitShaderProgram(), 0u);
+    const auto withLight = [&](const std::function<void()>& draw) {
+        return picture([&] {
+            const GLfloat position[4] = {-4, -6, 3, 1};
+            const GLfloat direction[3] = {0.2f, 1, -0.4f};
+            const GLfloat unplaced[4] = {0, 0, 1, 0};
+            glLightfv(GL_LIGHT1, GL_POSITION, position);
+            glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);
+            glLightfv(GL_LIGHT2, GL_POSITION, unplaced);
+            draw();
+        });
+    };
+    const auto drawn = withLight([&] { terrain->draw(); });
+    const auto whole = withLight([&] {
+        terrain->draw();  // the same material and emission as the drawing
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, terrain->getSandTexture());
+        glUseProgramObjectARB(terrain->getShaderProgram());
+        glCallList(terrain->getDisplayList());
+        glUseProgramObjectARB(0);
+        glDisable(GL_TEXTURE_2D);
+    });
+    size_t brighter = 0, differing = 0;
+    for (size_t i = 0; i < drawn.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) differing += std::abs(int(drawn[i + c]) - int(whole[i + c])) > 1;
+    const auto unlit = withLight([&] {
+        const GLfloat unplaced[4] = {0, 0, 1, 0};
+        glLightfv(GL_LIGHT1, GL_POSITION, unplaced);
+        terrain->draw();
+    });
+    for (size_t i = 0; i < drawn.size(); i += 4) brighter += drawn[i] > unlit[i] + 8;
+    EXPECT_GT(brighter, size_t(kSide) * kSide / 50) << "the headlight should light a good part of the view";
+    EXPECT_LT(brighter, size_t(kSide) * kSide / 2) << "much of the view should lie beyond the headlight";
+    EXPECT_EQ(differing, 0u);
+}
+
+// The blocks' reach test and the shader's fall-off must use the same reach: a shader that
+// reached further would lose light at the edge of every block given the cheaper variant.
+TEST_F(TerrainDrawTest, TheShaderReachesAsFarAsTheTerrainReckons) {
+    OptionFile shader("data/terrain.shader");
+    for (const char* key : {"vertex shader", "fragment shader"}) {
+        ASSERT_TRUE(shader.find(key)) << key;
+        const std::string text = shader.getString();
+        const std::string declaration = "const float headlightReach = ";
+        const size_t at = text.find(declaration);
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_FLOAT_EQ(std::strtof(text.c_str() + at + declaration.size(), nullptr), Terrain::kHeadlightReach) << key;
     }
 }
 

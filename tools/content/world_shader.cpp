@@ -1,9 +1,10 @@
-// The terrain shader: the second pass over the sand, which multiplies the textured first
-// pass (an output of 1 keeps the picture, less darkens it). It makes the night: a dim base
-// with relief from a sun over the map, hollows darker than crests, steep faces darker and
-// greyer than the sand around them (rock), and the players' headlights (lights 1 to 4) as
-// bright cones on the sand. The relief has to carry the landform on its own: the fixed
-// lights light every slope almost alike.
+// The terrain shader: the sand's one pass with shaders on. It samples the sand, lights it
+// as the fixed pipeline would (the ground's material under light 0, per vertex) and
+// multiplies that by the night: a dim base with relief from a sun over the map, hollows
+// darker than crests, steep faces darker and greyer than the sand around them (rock), and the
+// players' headlights (lights 1 to 4) as bright cones on the sand, where a factor of 1 keeps
+// the lit sand and less darkens it. The relief has to carry the landform on its own: the
+// fixed lights light every slope almost alike.
 //
 // Rules the text must keep: the file is an option file whose two sources are multi-line
 // texts, and a source line ending in a closing bracket would end its text early, so no line
@@ -45,12 +46,13 @@ vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
 // The night is lit per vertex too, for the same reason.
 const std::string kVertexShader = std::string(R"(#version 110
 // Eye-space position and normal for the headlights of players 1 and 2, lit per pixel. The
-// rest is lit per vertex and handed on as one colour: the night (relief, hollows and crests,
-// rock) and the cones of players 3 and 4. The height is the vertex's height-file value,
-// which the mesh passes as its y coordinate.
+// rest is lit per vertex and handed on as two colours: the sand's fixed light, and the night
+// (relief, hollows and crests, rock) with the cones of players 3 and 4. The height is the
+// vertex's height-file value, which the mesh passes as its y coordinate.
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying vec3 vertexLight;
+varying vec3 fixedLight;
 
 // The shading sun stands fixed over the map, in the north-west; the normal is the mesh's own
 // (y up, in height-file units, so slopes come out steeper than they stand), and the sun sees
@@ -60,10 +62,22 @@ const vec3 hollowTint = vec3(0.70, 0.65, 0.62);
 const vec3 crestTint = vec3(1.0, 0.98, 0.97);
 const vec3 rockTint = vec3(0.62, 0.64, 0.70);
 )") + kHeadlight + R"(
+// What the fixed pipeline makes of the ground's material under the directional light 0
+// alone: the material has no specular colour, and the normal goes in as transformed,
+// unnormalised, as the pipeline takes it when normalising is off.
+vec3 sandLight(vec3 normal)
+{
+    float diffuse = max(dot(normal, normalize(gl_LightSource[0].position.xyz)), 0.0);
+    vec3 light = gl_FrontLightModelProduct.sceneColor.rgb + gl_FrontLightProduct[0].ambient.rgb;
+    return clamp(light + diffuse * gl_FrontLightProduct[0].diffuse.rgb, 0.0, 1.0);
+}
+
 void main()
 {
     eyePosition = vec3(gl_ModelViewMatrix * gl_Vertex);
-    eyeNormal = normalize(gl_NormalMatrix * gl_Normal);
+    vec3 transformedNormal = gl_NormalMatrix * gl_Normal;
+    eyeNormal = normalize(transformedNormal);
+    fixedLight = sandLight(transformedNormal);
     vec3 up = normalize(gl_Normal);
     float sunlight = dot(normalize(up * vec3(2.0, 1.0, 2.0)), normalize(shadingSun));
     float relief = clamp(0.1 + 1.25 * sunlight, 0.3, 1.0);
@@ -72,30 +86,48 @@ void main()
     vertexLight = mix(hollowTint, crestTint, t) * rock * relief;
     vertexLight += headlight(gl_LightSource[3], eyePosition, eyeNormal);
     vertexLight += headlight(gl_LightSource[4], eyePosition, eyeNormal);
+    gl_TexCoord[0] = gl_MultiTexCoord0;
     gl_Position = ftransform();
 }
 )";
 
 // Few varyings: a software rasteriser sets up each one for every triangle of every view.
-const std::string kFragmentShader = std::string(R"(#version 110
-// Multiplies the sand: 1 keeps it, less darkens it.
+const char* const kFragmentHead = R"(#version 110
+// The sand on texture unit 0, lit, times the night: 1 keeps it, less darkens it.
+uniform sampler2D sand;
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying vec3 vertexLight;
-)") + kHeadlight + R"(
+varying vec3 fixedLight;
+)";
+
+const std::string kFragmentShader = std::string(kFragmentHead) + kHeadlight + R"(
 void main()
 {
     vec3 normal = normalize(eyeNormal);
     vec3 lit = vertexLight + headlight(gl_LightSource[1], eyePosition, normal);
     lit += headlight(gl_LightSource[2], eyePosition, normal);
-    gl_FragColor = vec4(min(lit, vec3(1.0)), 1.0);
+    vec3 sandColour = texture2D(sand, gl_TexCoord[0].st).rgb * fixedLight;
+    gl_FragColor = vec4(sandColour * min(lit, vec3(1.0)), 1.0);
+}
+)";
+
+// The same for ground that neither headlight of players 1 and 2 can reach (the terrain
+// tells that from each block's bounds and the reach above): both their shares are exactly
+// 0 there, so leaving them out changes no pixel and saves most of the pixel's work.
+const std::string kFragmentShaderUnlit = std::string(kFragmentHead) + R"(
+void main()
+{
+    vec3 sandColour = texture2D(sand, gl_TexCoord[0].st).rgb * fixedLight;
+    gl_FragColor = vec4(sandColour * min(vertexLight, vec3(1.0)), 1.0);
 }
 )";
 
 std::string shaderFileText() {
     return std::string("Rover Rumble terrain shader\n") +
-           "GLSL 1.10 vertex and fragment program of the terrain's multiplying second pass\n" + "vertex shader:[s:\n" +
-           kVertexShader + "]\n" + "fragment shader:[s:\n" + kFragmentShader + "]\n";
+           "GLSL 1.10 vertex and fragment program of the terrain's lit sand\n" + "vertex shader:[s:\n" + kVertexShader +
+           "]\n" + "fragment shader:[s:\n" + kFragmentShader + "]\n" + "fragment shader beyond the headlights:[s:\n" +
+           kFragmentShaderUnlit + "]\n";
 }
 
 }  // namespace
