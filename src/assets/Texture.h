@@ -16,9 +16,9 @@ int loadTgaTexture(const char* path, unsigned int& texture);
 int loadBmpTexture(const char* path, unsigned int& texture);
 
 // For textures that are drawn shrunk (the sand far off and in the menu's preview, model
-// skins): builds the texture's mipmaps from its level 0 and samples the nearest one, so the
-// picture does not shimmer as it moves. Leaves the texture bound. Where the OpenGL
-// implementation cannot build mipmaps, the texture keeps its linear filter.
+// skins): builds the texture's mipmaps from its level 0, each texel of a level the mean of
+// the 2 x 2 above it, and samples the nearest one, so the picture does not shimmer as it
+// moves. Leaves the texture bound. No texture (0): nothing happens.
 void buildMipmaps(unsigned int texture);
 
 // The decoded BMP (free with freeBmpImage), or null for no path, a file that cannot be
