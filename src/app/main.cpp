@@ -1,12 +1,14 @@
-// Program entry: find the data, open the window (while the sound system opens beside it),
-// install the callbacks, prepare the graphics context, finish the sound system's start, open
-// the menu (or, with --match, a match; with --replay, a recorded match) and the game
-// controllers, then hand control to the toolkit's event loop for good.
+// Program entry: find the data, open the window (while the sound system opens and the
+// menu's pictures are decoded beside it), install the callbacks, prepare the graphics
+// context, finish the sound system's start, open the menu (or, with --match, a match; with
+// --replay, a recorded match) and the game controllers, then hand control to the toolkit's
+// event loop for good.
 #include "app/App.h"
 #include "app/DataLocation.h"
 #include "app/DirectStart.h"
 #include "app/GameControllers.h"
 #include "app/StartupTiming.h"
+#include "menu/Menu.h"
 #include "sound/Sound.h"
 
 #include <GL/freeglut.h>
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     const std::string replayFile = takeReplayFile(argc, argv);
     const DirectStart direct = takeDirectStart(argc, argv);
     enterDataHome();
+    if (replayFile.empty() && !direct.valid) Menu::prefetchPictures();
     beginSound();
     initWindow(&argc, argv);
     timingPieceDone("window and GL context");

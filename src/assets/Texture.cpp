@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -73,13 +75,50 @@ void createTexture(unsigned int& texture, int components, int width, int height,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+// The pictures prefetchTgaFiles decodes, each handed out once.
+struct Prefetched {
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<TgaImage>> images;  // null once taken or when it failed
+    std::future<void> decoded;
+};
+
+Prefetched& prefetched() {
+    static auto* ahead = new Prefetched();  // never destroyed: the thread may outlive main
+    return *ahead;
+}
+
+std::unique_ptr<TgaImage> takePrefetched(const char* path) {
+    Prefetched& ahead = prefetched();
+    for (size_t i = 0; i < ahead.paths.size(); ++i) {
+        if (ahead.paths[i] != path) continue;
+        if (ahead.decoded.valid()) ahead.decoded.get();
+        return std::move(ahead.images[i]);
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void prefetchTgaFiles(std::vector<std::string> paths) {
+    Prefetched& ahead = prefetched();
+    if (!ahead.paths.empty()) return;
+    ahead.images.resize(paths.size());
+    ahead.paths = std::move(paths);
+    ahead.decoded = std::async(std::launch::async, [&ahead] {
+        for (size_t i = 0; i < ahead.paths.size(); ++i) {
+            auto image = std::make_unique<TgaImage>();
+            if (image->load(ahead.paths[i])) ahead.images[i] = std::move(image);
+        }
+    });
+}
 
 // True colour goes up as it was read (24-bit with alpha 1, as its RGBA copy would have it);
 // only the other kinds are widened to RGBA first.
 int loadTgaTexture(const char* path, unsigned int& texture) {
-    TgaImage image;
-    if (!path || !image.load(path)) {
+    std::unique_ptr<TgaImage> ahead = path ? takePrefetched(path) : nullptr;
+    TgaImage fresh;
+    TgaImage& image = ahead ? *ahead : fresh;
+    if (!path || (!ahead && !image.load(path))) {
         std::printf(console::kTextureNotFound, path ? path : "");
         return 0;
     }

@@ -9,8 +9,18 @@
 
 #include "assets/BmpDecoder.h"
 
+#include <string>
+#include <vector>
+
 // Any TGA the reader accepts; it is uploaded as RGBA in the reader's row order.
 int loadTgaTexture(const char* path, unsigned int& texture);
+
+// Starts reading and decoding the TGA files on a thread of their own, so that the work
+// overlaps whatever the caller does next (the program opens its window meanwhile). The next
+// loadTgaTexture of one of these paths (byte for byte) waits for that thread and takes the
+// decoded picture instead of reading the file; a file the thread could not decode is read
+// again there, with its usual message. Once per program; later calls do nothing.
+void prefetchTgaFiles(std::vector<std::string> paths);
 
 // A BMP file, uploaded as opaque RGB, bottom row first.
 int loadBmpTexture(const char* path, unsigned int& texture);
