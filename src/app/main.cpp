@@ -1,5 +1,6 @@
-// Program entry: find the data, open the window, install the callbacks, prepare the
-// graphics context, start the sound system, open the menu (or, with --match, a match; with
+// Program entry: find the data, open the window (while the sound system opens and the
+// menu's pictures are decoded beside it), install the callbacks, prepare the graphics
+// context, finish the sound system's start, open the menu (or, with --match, a match; with
 // --replay, a recorded match) and the game controllers, then hand control to the toolkit's
 // event loop for good.
 #include "app/App.h"
@@ -7,6 +8,7 @@
 #include "app/DirectStart.h"
 #include "app/GameControllers.h"
 #include "app/StartupTiming.h"
+#include "menu/Menu.h"
 #include "sound/Sound.h"
 
 #include <GL/freeglut.h>
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     const std::string replayFile = takeReplayFile(argc, argv);
     const DirectStart direct = takeDirectStart(argc, argv);
     enterDataHome();
+    if (replayFile.empty() && !direct.valid) Menu::prefetchPictures();
+    beginSound();
     initWindow(&argc, argv);
     timingPieceDone("window and GL context");
     registerCallbacks();

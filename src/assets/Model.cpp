@@ -1,6 +1,6 @@
 #include "assets/Model.h"
 
-#include "assets/Texture.h"
+#include "assets/SkinTextures.h"
 
 #include <GL/glew.h>
 
@@ -9,9 +9,7 @@ Model::Model() : displayList(0), useDisplayList(1) {}
 Model::~Model() { clear(); }
 
 void Model::clear() {
-    for (ModelMaterial& material : materials) {
-        if (material.texture != 0) glDeleteTextures(1, &material.texture);
-    }
+    for (ModelMaterial& material : materials) skintextures::release(material.texture);
     if (displayList != 0) glDeleteLists(displayList, 1);
     displayList = 0;
     groups.clear();
@@ -25,17 +23,11 @@ void Model::clear() {
 void Model::reloadTextures() {
     bool replaced = false;
     for (ModelMaterial& material : materials) {
-        if (material.texture != 0) {
-            glDeleteTextures(1, &material.texture);
-            replaced = true;
-        }
-        material.texture = 0;
-        if (material.texturePath.empty()) continue;
-        unsigned int texture = 0;
-        if (!loadBmpTexture(material.texturePath.c_str(), texture)) continue;
-        buildMipmaps(texture);
-        material.texture = texture;
+        replaced = replaced || material.texture != 0;
+        skintextures::release(material.texture);
     }
+    for (ModelMaterial& material : materials)
+        material.texture = material.texturePath.empty() ? 0 : skintextures::acquire(material.texturePath);
     if (replaced && displayList != 0) {
         glDeleteLists(displayList, 1);
         displayList = 0;

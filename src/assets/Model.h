@@ -1,8 +1,9 @@
 // A static mesh (groups of triangles over shared vertices, with materials) drawn with
 // OpenGL immediate mode, or through a display list built at the first draw with lists on.
 //
-// The model owns its arrays, the textures its materials created and its display list; all
-// of them go with the model, so it must be destroyed while the GL context is current. A
+// The model owns its arrays and its display list, and holds its materials' textures, which
+// it shares with every material naming the same skin file (SkinTextures.h); all of them go
+// with the model, so it must be destroyed while the GL context is current. A
 // model whose load failed is empty and draws nothing. Subclasses fill the mesh from a file.
 #pragma once
 
@@ -45,8 +46,9 @@ public:
 
     virtual bool load(const char* path) = 0;
 
-    // Creates every material's texture anew from its BMP file, releasing the old ones; a
-    // texture that cannot be created leaves its material untextured.
+    // Gives back every material's texture and takes its BMP file's texture again (made anew
+    // from the file unless another material still holds it); a texture that cannot be
+    // created leaves its material untextured.
     void reloadTextures();
     void draw();
     void drawTriangles();

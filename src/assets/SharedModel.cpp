@@ -18,7 +18,6 @@ Model* obtainSharedModel(ResourceCache& cache, const char* key, const char* path
         failed = std::move(loaded);
         return nullptr;
     }
-    loaded->reloadTextures();
     Model* model = loaded.release();
     cache.addModel(key, model);
     return model;

@@ -6,9 +6,13 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -45,6 +49,23 @@ unsigned char* toRgba(const TgaImage& image) {
     return rgba;
 }
 
+// RGBA texels of a width x height level into the next level down (see buildMipmaps).
+void halveLevel(const std::vector<unsigned char>& in, int width, int height, std::vector<unsigned char>& out) {
+    const int outWidth = std::max(1, width / 2);
+    const int outHeight = std::max(1, height / 2);
+    out.resize(size_t(outWidth) * size_t(outHeight) * 4);
+    const auto texel = [&](int x, int y) { return &in[(size_t(y) * size_t(width) + size_t(x)) * 4]; };
+    unsigned char* to = out.data();
+    for (int y = 0; y < outHeight; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < outWidth; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const unsigned char *a = texel(x0, y0), *b = texel(x1, y0), *c = texel(x0, y1), *d = texel(x1, y1);
+            for (int k = 0; k < 4; ++k) *to++ = static_cast<unsigned char>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    }
+}
+
 void createTexture(unsigned int& texture, int components, int width, int height, GLenum format,
                    const unsigned char* pixels) {
     glGenTextures(1, &texture);
@@ -54,13 +75,50 @@ void createTexture(unsigned int& texture, int components, int width, int height,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+// The pictures prefetchTgaFiles decodes, each handed out once.
+struct Prefetched {
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<TgaImage>> images;  // null once taken or when it failed
+    std::future<void> decoded;
+};
+
+Prefetched& prefetched() {
+    static auto* ahead = new Prefetched();  // never destroyed: the thread may outlive main
+    return *ahead;
+}
+
+std::unique_ptr<TgaImage> takePrefetched(const char* path) {
+    Prefetched& ahead = prefetched();
+    for (size_t i = 0; i < ahead.paths.size(); ++i) {
+        if (ahead.paths[i] != path) continue;
+        if (ahead.decoded.valid()) ahead.decoded.get();
+        return std::move(ahead.images[i]);
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void prefetchTgaFiles(std::vector<std::string> paths) {
+    Prefetched& ahead = prefetched();
+    if (!ahead.paths.empty()) return;
+    ahead.images.resize(paths.size());
+    ahead.paths = std::move(paths);
+    ahead.decoded = std::async(std::launch::async, [&ahead] {
+        for (size_t i = 0; i < ahead.paths.size(); ++i) {
+            auto image = std::make_unique<TgaImage>();
+            if (image->load(ahead.paths[i])) ahead.images[i] = std::move(image);
+        }
+    });
+}
 
 // True colour goes up as it was read (24-bit with alpha 1, as its RGBA copy would have it);
 // only the other kinds are widened to RGBA first.
 int loadTgaTexture(const char* path, unsigned int& texture) {
-    TgaImage image;
-    if (!path || !image.load(path)) {
+    std::unique_ptr<TgaImage> ahead = path ? takePrefetched(path) : nullptr;
+    TgaImage fresh;
+    TgaImage& image = ahead ? *ahead : fresh;
+    if (!path || (!ahead && !image.load(path))) {
         std::printf(console::kTextureNotFound, path ? path : "");
         return 0;
     }
@@ -116,10 +174,35 @@ int loadBmpTexture(const char* path, unsigned int& texture) {
     return 1;
 }
 
+// Each level is the one above it halved, every texel the mean of the 2 x 2 texels it
+// covers (rounded to nearest); an odd edge repeats its last texel. Built here rather than by
+// glGenerateMipmap: on the software rasteriser that call compiles a blit shader the first
+// time, which cost 400-900 ms of the game's start and of a match's set-up.
 void buildMipmaps(unsigned int texture) {
-    if (texture == 0 || !glGenerateMipmap) return;
+    if (texture == 0) return;
     glBindTexture(GL_TEXTURE_2D, texture);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    GLint width = 0, height = 0, internalFormat = GL_RGBA;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+    if (width <= 0 || height <= 0) return;
+    std::vector<unsigned char> level(size_t(width) * size_t(height) * 4);
+    GLint packAlignment = 4, unpackAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    std::vector<unsigned char> smaller;
+    for (int n = 1; width > 1 || height > 1; ++n) {
+        halveLevel(level, width, height, smaller);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        glTexImage2D(GL_TEXTURE_2D, n, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller.data());
+        level.swap(smaller);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     // Linear within the nearest level, not blended between two: on the software rasteriser
     // the blend doubled the texture reads and cost 5-7 ms a frame, and the sand shows no
     // seam where the level changes.

@@ -9,16 +9,26 @@
 
 #include "assets/BmpDecoder.h"
 
+#include <string>
+#include <vector>
+
 // Any TGA the reader accepts; it is uploaded as RGBA in the reader's row order.
 int loadTgaTexture(const char* path, unsigned int& texture);
+
+// Starts reading and decoding the TGA files on a thread of their own, so that the work
+// overlaps whatever the caller does next (the program opens its window meanwhile). The next
+// loadTgaTexture of one of these paths (byte for byte) waits for that thread and takes the
+// decoded picture instead of reading the file; a file the thread could not decode is read
+// again there, with its usual message. Once per program; later calls do nothing.
+void prefetchTgaFiles(std::vector<std::string> paths);
 
 // A BMP file, uploaded as opaque RGB, bottom row first.
 int loadBmpTexture(const char* path, unsigned int& texture);
 
 // For textures that are drawn shrunk (the sand far off and in the menu's preview, model
-// skins): builds the texture's mipmaps from its level 0 and samples the nearest one, so the
-// picture does not shimmer as it moves. Leaves the texture bound. Where the OpenGL
-// implementation cannot build mipmaps, the texture keeps its linear filter.
+// skins): builds the texture's mipmaps from its level 0, each texel of a level the mean of
+// the 2 x 2 above it, and samples the nearest one, so the picture does not shimmer as it
+// moves. Leaves the texture bound. No texture (0): nothing happens.
 void buildMipmaps(unsigned int texture);
 
 // The decoded BMP (free with freeBmpImage), or null for no path, a file that cannot be

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -122,6 +123,10 @@ void Menu::readMenuKeys(int player) {
         lineUpKeys[0] = keyAt(controls, 0);
         lineUpKeys[1] = keyAt(controls, 1);
     }
+}
+
+void Menu::prefetchPictures() {
+    prefetchTgaFiles(std::vector<std::string>(std::begin(kTextureFiles), std::end(kTextureFiles)));
 }
 
 // A picture that cannot be loaded stays 0 and is missing from its screen.

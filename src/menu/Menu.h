@@ -64,6 +64,10 @@ public:
     explicit Menu(RenderSettings& renderSettings, FrameClock::ClockSource clockSource = &FrameClock::toolkitClock);
     ~Menu();
 
+    // Starts decoding the menu's pictures on a thread while the program goes on opening its
+    // window (prefetchTgaFiles); the menu built next takes them from there.
+    static void prefetchPictures();
+
     void update();
     void keyEvent(const KeyEvent& event, bool pressed);
     // One player's own left, right or action pressed or released, from that player's game

@@ -177,7 +177,6 @@ bool Rover::ownModel(OptionFile& file, const char* key, std::unique_ptr<Model>& 
         reportModelFailure();
         return false;
     }
-    loaded->reloadTextures();
     owned = std::move(loaded);
     model = owned.get();
     return true;

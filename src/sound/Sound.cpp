@@ -3,11 +3,28 @@
 #include "app/ConsoleTexts.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 
 namespace {
 
 constexpr int kMixingRate = 44000;
 constexpr int kChannelCount = 64;
+
+// The start begun by beginSound, until initSound takes it.
+std::future<bool>& pendingStart() {
+    static std::future<bool> start;
+    return start;
+}
+
+// A program that ends before initSound (a display mode it cannot have) ends as it did before
+// the start was begun early: the start is waited for and undone, so that the sound library's
+// own clean-up finds no device open and has nothing to complain about.
+void undoPendingStartAtExit() {
+    if (!pendingStart().valid()) return;
+    pendingStart().get();
+    soundsystem::shutdown();
+}
 
 }  // namespace
 
@@ -44,8 +61,15 @@ void Sound::setVolume(int32_t volume) { soundsystem::setVolume(channel, volume);
 
 void Sound::setFrequency(int32_t frequency) { soundsystem::setFrequency(channel, frequency); }
 
+void beginSound() {
+    if (pendingStart().valid()) return;
+    std::atexit(undoPendingStartAtExit);
+    pendingStart() = std::async(std::launch::async, [] { return soundsystem::start(kMixingRate, kChannelCount); });
+}
+
 bool initSound() {
-    if (!soundsystem::start(kMixingRate, kChannelCount)) {
+    const bool started = pendingStart().valid() ? pendingStart().get() : soundsystem::start(kMixingRate, kChannelCount);
+    if (!started) {
         std::printf(console::kNoSound);
         return false;
     }

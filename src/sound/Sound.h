@@ -7,7 +7,9 @@
 // neither stops its channel nor releases its sample: owners stop what they own.
 //
 // initSound starts the sound system; when it cannot, the game runs silent and every Sound
-// call is harmless.
+// call is harmless. beginSound, called first, lets the system open on a thread of its own
+// while the caller goes on (the program opens its window meanwhile); initSound then waits for
+// that start and reports it as its own. No other sound call may come between the two.
 #pragma once
 
 #include "sound/SoundSystem.h"
@@ -38,5 +40,6 @@ private:
     int32_t channel;
 };
 
+void beginSound();
 bool initSound();
 void closeSound();

@@ -2,6 +2,7 @@
 // (read back from the frame buffer) with and without display lists.
 #include "AssetFiles.h"
 #include "assets/Ms3dModel.h"
+#include "assets/SkinTextures.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 
@@ -236,6 +237,51 @@ TEST_F(InFolderWithTextures, BackslashNamesLoadFromTheDataFolder) {
         EXPECT_EQ(model->getMaterial(0).texture != 0, colour != kWhite) << name;
         EXPECT_EQ(drawAndLook(*model).first, colour) << name;
     }
+}
+
+// Skins are shared by file (SkinTextures.h): a texture lives while any material holds it,
+// and a reload takes it from the file again once nothing else holds it.
+TEST_F(InFolderWithTextures, ModelsNamingOneSkinShareItsTextureUntilTheLastGoes) {
+    REQUIRE_GL();
+    Ms3dFile twoMaterials = twoTriangles(0, 1);
+    twoMaterials.materials = {material("\\red.bmp"), material("\\red.bmp")};
+    std::unique_ptr<Ms3dModel> first = loaded(dir, twoMaterials);
+    std::unique_ptr<Ms3dModel> second = loaded(dir, texturedFile("\\red.bmp"));
+    const unsigned int texture = first->getMaterial(0).texture;
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(first->getMaterial(1).texture, texture);
+    EXPECT_EQ(second->getMaterial(0).texture, texture);
+    EXPECT_EQ(skintextures::holdersOf(texture), 3);
+
+    first->reloadTextures();  // the other model still holds the skin: the same texture again
+    EXPECT_EQ(first->getMaterial(0).texture, texture);
+    EXPECT_EQ(skintextures::holdersOf(texture), 3);
+
+    first.reset();
+    EXPECT_TRUE(glIsTexture(texture));
+    EXPECT_EQ(skintextures::holdersOf(texture), 1);
+    second->setUseDisplayList(0);
+    EXPECT_EQ(drawAndLook(*second).first, kRed);
+
+    dir.write("data/red.bmp", solidBmp(4, 4, 0, 255, 0));  // now nobody else holds it
+    second->reloadTextures();
+    EXPECT_EQ(drawAndLook(*second).first, kGreen) << "the reload read the file again";
+    const unsigned int reloaded = second->getMaterial(0).texture;
+    second.reset();
+    EXPECT_FALSE(glIsTexture(reloaded));
+    EXPECT_EQ(skintextures::holdersOf(reloaded), 0);
+}
+
+TEST_F(InFolderWithTextures, ASkinThatWouldNotLoadIsTriedAgainNextTime) {
+    REQUIRE_GL();
+    EXPECT_EQ(skintextures::acquire("data/late.bmp"), 0u);
+    dir.write("data/late.bmp", solidBmp(2, 2, 0, 0, 255));
+    const unsigned int texture = skintextures::acquire("data/late.bmp");
+    EXPECT_NE(texture, 0u);
+    EXPECT_EQ(skintextures::holdersOf(texture), 1);
+    skintextures::release(texture);
+    EXPECT_FALSE(glIsTexture(texture));
+    skintextures::release(0);  // nothing held: ignored
 }
 
 TEST(Ms3dModelTexture, EmptyNameOpensNoFile) {

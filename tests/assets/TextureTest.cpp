@@ -123,6 +123,37 @@ TEST(Textures, MipmapsAreBuiltOnlyWhenAsked) {
     buildMipmaps(0);  // no texture: nothing happens
 }
 
+// Each texel of a smaller level is the rounded mean of the 2 x 2 block it covers, per
+// channel: a level shifted by a texel, with channels swapped or truncated instead of rounded
+// would show here.
+TEST(Textures, EachMipmapLevelIsTheMeanOfTheBlocksAbove) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    // Rows top first (R, G, B); the left 2 x 2 block and the right one differ in every channel.
+    const std::vector<Bytes> rows = {
+        {0, 10, 200, 4, 20, 201, 100, 0, 7, 100, 255, 9},
+        {8, 30, 202, 1, 40, 202, 0, 255, 8, 0, 0, 7},
+    };
+    unsigned int texture = 0;
+    ASSERT_EQ(loadBmpTexture(dir.write("blocks.bmp", bmp(4, rows)).c_str(), texture), 1);
+    buildMipmaps(texture);
+    struct LevelCase {
+        int level;
+        Bytes rgb;
+    };
+    const LevelCase cases[] = {
+        {1, {3, 25, 201, 50, 128, 8}},  // (0+4+8+1)/4 = 3.25, (10+20+30+40)/4 = 25, 201.25; 50, 127.5, 7.75
+        {2, {27, 77, 105}},             // (3+50)/2 = 26.5, (25+128)/2 = 76.5, (201+8)/2 = 104.5
+    };
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (const LevelCase& c : cases) {
+        Bytes texels(c.rgb.size());
+        glGetTexImage(GL_TEXTURE_2D, c.level, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        EXPECT_EQ(texels, c.rgb) << "level " << c.level;
+    }
+    glDeleteTextures(1, &texture);
+}
+
 // Rows of the fixture, top first; width 3 so that every stored row carries padding.
 const std::vector<Bytes> kRows = {
     {10, 11, 12, 13, 14, 15, 16, 17, 18},
