@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "game/ReplayFolder.h"
 #include "menu/Menu.h"
+#include "sound/Sound.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -380,6 +381,9 @@ void onSpecialUp(int key, int, int) {
 
 void quitProgram() {
     if (shell.mode == AppMode::InMatch) saveRecord();
+    // exit() never returns to main, whose closeSound() would otherwise never run: OpenAL
+    // then finds its device still open at exit and says so on the console.
+    closeSound();
     if (shell.gameModeActive) {
         glutLeaveGameMode();
     } else {

@@ -121,6 +121,7 @@ TEST_F(EndToEnd, EscapeQuitsWithStatusZeroOnRelease) {
     int status = -2;
     ASSERT_TRUE(game->waitForExit(kStartupTimeoutMs, &status)) << "still running after the release";
     EXPECT_EQ(status, 0) << game->output();
+    EXPECT_EQ(game->output().find("device not closed"), std::string::npos) << game->output();
 }
 
 TEST_F(EndToEnd, UnavailableGameModeEndsWithStatusOne) {
