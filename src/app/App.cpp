@@ -247,9 +247,10 @@ void resetRenderSettings() {
     shell.renderSettings.setWindowSize(width, height);
 }
 
-// The names stay the menu's own: it lives until the match is set up.
+// The names stay the menu's own: it lives, set aside, until the match is set up.
 void startMatchFromMenu() {
-    const Menu& menu = *shell.menu;
+    Menu& menu = *shell.menu;
+    menu.setAside();
     const int count = menu.getPlayerCount();
     const char* roverFiles[Menu::kMaxPlayers];
     for (int i = 0; i < count; ++i) roverFiles[i] = menu.getRoverFile(i);

@@ -100,6 +100,10 @@ Menu::~Menu() {
     music.stop();
     for (auto& rover : previewRovers) rover.reset();
     previewTerrain.reset();
+    releaseTextures();
+}
+
+void Menu::releaseTextures() {
     for (unsigned int& texture : textures) {
         if (texture != 0) glDeleteTextures(1, &texture);
         texture = 0;
@@ -236,11 +240,21 @@ void Menu::finishWhenAllConfirmed() {
     music.stop();
 }
 
+void Menu::setAside() {
+    previewTerrain.reset();
+    releaseTextures();
+    setAsideForMatch = true;
+}
+
 void Menu::reopenMapSelect() {
     state = MapSelect;
     for (bool& done : confirmed) done = false;
     music.playLooped();
     music.setVolume(kMusicVolume);
+    if (!setAsideForMatch) return;
+    setAsideForMatch = false;
+    buildPreviewTerrain();
+    loadTextures();
 }
 
 // ---------------------------------------------------------------- browsing

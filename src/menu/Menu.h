@@ -73,8 +73,13 @@ public:
     // One player's own left, right or action pressed or released, from that player's game
     // controller rather than a key: it acts for that player alone, as the player's key would.
     void controlEvent(int player, MenuKey key, bool pressed);
+    // While the chosen match is set up: the pictures and the map preview go, so that the
+    // menu's memory and the match's are not held at once. The answers stay, and so do the
+    // rover previews: they show the chosen rovers, whose skins (shared by file) the match's
+    // rovers then take without loading them again. It is Finished then and draws nothing.
+    void setAside();
     // The match refused the chosen map: back to the choice of map, the rovers unconfirmed,
-    // the music playing again.
+    // the music playing again, and what setAside let go made again.
     void reopenMapSelect();
     void draw();  // MenuDraw.cpp
 
@@ -132,6 +137,7 @@ private:
     void openRoverList(int player);
     void readMenuKeys(int player);
     void loadTextures();
+    void releaseTextures();
     void mapScreenKey(const KeyEvent& event);
     void roverScreenKey(const KeyEvent& event);
     MenuKey keyOf(int player, const KeyEvent& event) const;
@@ -160,6 +166,7 @@ private:
     KeyEvent lineUpKeys[2];             // the first player's forward and backward
     KeyEvent menuKeys[kMaxPlayers][3];  // left, right, action
     unsigned int textures[TextureCount] = {};
+    bool setAsideForMatch = false;
     float lightPosition[4] = {4, 4, 1, 0};
     float angle = 0;
     bool confirmed[kMaxPlayers] = {};

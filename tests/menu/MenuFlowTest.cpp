@@ -397,4 +397,40 @@ TEST_F(MenuFlow, ClosingTheMenuStopsItsMusicAndReleasesItsPictures) {
     for (unsigned int name : pictures) EXPECT_FALSE(glIsTexture(name)) << name;
 }
 
+// The menu of a finished choice lets its pictures and map preview go while the match is set
+// up, keeps what the match is built from, and has them again when the match refuses the map.
+TEST_F(MenuFlow, ASetAsideMenuKeepsItsAnswersAndMakesItsPicturesAgainWhenReopened) {
+    Menu& m = openAtRoverScreen();
+    press(kRight0);
+    press(kAction0);
+    press(kRight1);
+    press(kAction1);
+    ASSERT_EQ(m.getState(), Finished);
+    ASSERT_STREQ(m.getMapFile(), kDunes);
+    std::vector<unsigned int> pictures;
+    for (int t = 0; t < 9; ++t) pictures.push_back(m.getTexture(t));
+    const Rover* const previews[] = {m.getPreviewRover(0), m.getPreviewRover(1)};
+
+    m.setAside();
+    for (int t = 0; t < 9; ++t) {
+        EXPECT_EQ(m.getTexture(t), 0u) << t;
+        EXPECT_FALSE(glIsTexture(pictures[static_cast<size_t>(t)])) << t;
+    }
+    EXPECT_EQ(m.getPreviewTerrain(), nullptr);
+    EXPECT_STREQ(m.getMapFile(), kDunes);
+    EXPECT_STREQ(m.getRoverFile(0), kScout);
+    EXPECT_STREQ(m.getRoverFile(1), kScout);
+    EXPECT_EQ(m.getPreviewRover(0), previews[0]);
+    EXPECT_EQ(m.getPreviewRover(1), previews[1]);
+
+    m.reopenMapSelect();
+    EXPECT_EQ(m.getState(), MapSelect);
+    for (int t = 0; t < 9; ++t) EXPECT_TRUE(glIsTexture(m.getTexture(t))) << t;
+    ASSERT_NE(m.getPreviewTerrain(), nullptr);
+    EXPECT_EQ(m.getPreviewTerrain()->getSize(), sizeOf(kDunes));
+    press(kRight0);
+    EXPECT_STREQ(m.getMapFile(), kCrater) << "browsing goes on from the chosen map";
+    EXPECT_EQ(m.getPreviewTerrain()->getSize(), sizeOf(kCrater));
+}
+
 }  // namespace
