@@ -97,14 +97,13 @@ void main()
 ]
 fragment shader with one headlight:[s:
 #version 110
-// The sand on texture unit 0, lit, times the night, where only one of the per-pixel
-// headlights can reach: `lamp` is its GL light, 1 or 2. The other one's share would be 0.
+// The sand on texture unit 0, lit, times the night: 1 keeps it, less darkens it.
 uniform sampler2D sand;
-uniform int lamp;
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying vec3 vertexLight;
 varying vec3 fixedLight;
+uniform int lamp;
 const float headlightReach = 16.0;
 
 vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
