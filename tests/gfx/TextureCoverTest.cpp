@@ -144,6 +144,21 @@ protected:
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
+
+    static size_t channelsThatDiffer(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+        return differing;
+    }
+
+    // The picture drawn by its covered cells gives the pixels of the whole quad, and the whole
+    // quad shows on the background at all.
+    void expectCellsDrawTheWholeQuad(GLuint texture, const TextureCover& cover) {
+        const auto whole = draw([&] { drawTexturedQuad(texture, 0, 0, kWidth, kHeight, 0); });
+        const auto cells = draw([&] { drawCoveredQuad(texture, cover, 0, 0, kWidth, kHeight, 0); });
+        EXPECT_EQ(channelsThatDiffer(whole, cells), 0u);
+        EXPECT_GT(channelsThatDiffer(whole, draw([] {})), whole.size() / 50) << "the picture shows on the background";
+    }
 };
 
 // The default grid and finer ones; at 64 a cell is 5 x 2 pixels of this view. Runs of cells
@@ -152,7 +167,6 @@ TEST_F(CoveredQuadPicture, TheHudFrameCellByCellLooksLikeTheWholeQuad) {
     REQUIRE_GL();
     GLuint texture = 0;
     ASSERT_TRUE(loadTgaTexture(ROVER_RUMBLE_SOURCE_DIR "/data/hud.tga", texture));
-    const auto whole = draw([&] { drawTexturedQuad(texture, 0, 0, kWidth, kHeight, 0); });
     for (TextureCover cover : {TextureCover(), TextureCover(32), TextureCover(64)}) {
         const int n = cover.cellsPerSide();
         SCOPED_TRACE(n);
@@ -160,15 +174,8 @@ TEST_F(CoveredQuadPicture, TheHudFrameCellByCellLooksLikeTheWholeQuad) {
         const size_t covered = coveredCells(cover).size();
         EXPECT_GT(covered, 0u);
         EXPECT_LT(covered, size_t(n * n) / 2) << "the frame is clear in most places";
-        const auto cells = draw([&] { drawCoveredQuad(texture, cover, 0, 0, kWidth, kHeight, 0); });
-        size_t differing = 0;
-        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != cells[i];
-        EXPECT_EQ(differing, 0u);
+        expectCellsDrawTheWholeQuad(texture, cover);
     }
-    const auto background = draw([] {});
-    size_t changed = 0;
-    for (size_t i = 0; i < whole.size(); ++i) changed += whole[i] != background[i];
-    EXPECT_GT(changed, whole.size() / 50) << "the frame shows on the background";
     glDeleteTextures(1, &texture);
 }
 
@@ -204,16 +211,7 @@ TEST_F(CoveredQuadPicture, StackedRunsOfCellsLookLikeTheWholeQuad) {
     size_t expectedCells = 0;
     for (const Run& run : runs) expectedCells += static_cast<size_t>(run.end - run.first);
     EXPECT_EQ(coveredCells(cover).size(), expectedCells);
-
-    const auto whole = draw([&] { drawTexturedQuad(texture, 0, 0, kWidth, kHeight, 0); });
-    const auto cells = draw([&] { drawCoveredQuad(texture, cover, 0, 0, kWidth, kHeight, 0); });
-    size_t differing = 0;
-    for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != cells[i];
-    EXPECT_EQ(differing, 0u);
-    const auto background = draw([] {});
-    size_t changed = 0;
-    for (size_t i = 0; i < whole.size(); ++i) changed += whole[i] != background[i];
-    EXPECT_GT(changed, whole.size() / 50) << "the runs show on the background";
+    expectCellsDrawTheWholeQuad(texture, cover);
     glDeleteTextures(1, &texture);
 }
 
