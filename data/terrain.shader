@@ -95,6 +95,39 @@ void main()
     gl_FragColor = vec4(sandColour * min(lit, vec3(1.0)), 1.0);
 }
 ]
+fragment shader with one headlight:[s:
+#version 110
+// The sand on texture unit 0, lit, times the night: 1 keeps it, less darkens it.
+uniform sampler2D sand;
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+varying vec3 vertexLight;
+varying vec3 fixedLight;
+uniform int lamp;
+const float headlightReach = 16.0;
+
+vec3 headlight(gl_LightSourceParameters light, vec3 position, vec3 normal)
+{
+    vec3 fromLight = position - light.position.xyz;
+    float squared = max(dot(fromLight, fromLight), 1.0e-6);
+    float inverse = inversesqrt(squared);
+    float dist = squared * inverse;
+    float along = max(dot(fromLight, light.spotDirection) * inverse, 0.0);
+    float along2 = along * along;
+    float cone = along2 * along2 * along2;
+    float facing = clamp(0.3 - 2.0 * dot(normal, fromLight) * inverse, 0.0, 1.0);
+    float reach = 1.0 - smoothstep(headlightReach * 0.3, headlightReach, dist);
+    return light.diffuse.rgb * (cone * facing * reach * 1.2 * light.position.w);
+}
+
+void main()
+{
+    vec3 normal = normalize(eyeNormal);
+    vec3 lit = vertexLight + headlight(gl_LightSource[lamp], eyePosition, normal);
+    vec3 sandColour = texture2D(sand, gl_TexCoord[0].st).rgb * fixedLight;
+    gl_FragColor = vec4(sandColour * min(lit, vec3(1.0)), 1.0);
+}
+]
 fragment shader beyond the headlights:[s:
 #version 110
 // The sand on texture unit 0, lit, times the night: 1 keeps it, less darkens it.

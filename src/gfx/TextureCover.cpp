@@ -6,18 +6,18 @@
 
 namespace {
 
-// Texel range [first, last] of cell `cell` along a side of `size` texels, with the rim.
-void cellRange(int cell, int size, int& first, int& last) {
-    first = cell * size / TextureCover::kCells - 1;
-    last = (cell + 1) * size / TextureCover::kCells;
+// Texel range [first, last] of cell `cell` of `cells` along a side of `size` texels, with the rim.
+void cellRange(int cell, int cells, int size, int& first, int& last) {
+    first = cell * size / cells - 1;
+    last = (cell + 1) * size / cells;
 }
 
 int wrap(int i, int size) { return ((i % size) + size) % size; }
 
-bool anyVisible(const std::vector<uint8_t>& alpha, int width, int height, int column, int row) {
+bool anyVisible(const std::vector<uint8_t>& alpha, int width, int height, int cells, int column, int row) {
     int x0, x1, y0, y1;
-    cellRange(column, width, x0, x1);
-    cellRange(row, height, y0, y1);
+    cellRange(column, cells, width, x0, x1);
+    cellRange(row, cells, height, y0, y1);
     for (int y = y0; y <= y1; ++y) {
         const size_t rowStart = static_cast<size_t>(wrap(y, height)) * static_cast<size_t>(width);
         for (int x = x0; x <= x1; ++x) {
@@ -27,7 +27,19 @@ bool anyVisible(const std::vector<uint8_t>& alpha, int width, int height, int co
     return false;
 }
 
+// Cells [column, end) of `row` are covered and the cells on either side are not.
+bool isRun(const TextureCover& cover, int row, int column, int end) {
+    const int n = cover.cellsPerSide();
+    if ((column > 0 && cover.isCovered(column - 1, row)) || (end < n && cover.isCovered(end, row))) return false;
+    for (int c = column; c < end; ++c)
+        if (!cover.isCovered(c, row)) return false;
+    return true;
+}
+
 }  // namespace
+
+TextureCover::TextureCover(int cellsPerSide)
+    : cells(std::max(1, cellsPerSide)), covered(static_cast<size_t>(cells) * static_cast<size_t>(cells), 1) {}
 
 void TextureCover::markAll() {
     std::fill(covered.begin(), covered.end(), 1);
@@ -35,13 +47,14 @@ void TextureCover::markAll() {
 }
 
 void TextureCover::measureAlpha(const std::vector<uint8_t>& alpha, int width, int height) {
-    if (width < kCells || height < kCells || alpha.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    if (width < cells || height < cells || alpha.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
         markAll();
         return;
     }
-    for (int row = 0; row < kCells; ++row) {
-        for (int column = 0; column < kCells; ++column)
-            covered[static_cast<size_t>(row * kCells + column)] = anyVisible(alpha, width, height, column, row) ? 1 : 0;
+    for (int row = 0; row < cells; ++row) {
+        for (int column = 0; column < cells; ++column)
+            covered[static_cast<size_t>(row * cells + column)] =
+                anyVisible(alpha, width, height, cells, column, row) ? 1 : 0;
     }
     measured = true;
 }
@@ -66,10 +79,12 @@ void TextureCover::measure(GLuint texture) {
     measureAlpha(alpha, width, height);
 }
 
+// The same run in rows above each other is one quad: the rasteriser shades the blocks along
+// a quad's diagonal once for each of its two triangles, so fewer and taller quads shade less.
 void drawCoveredQuad(GLuint texture, const TextureCover& cover, float x0, float y0, float x1, float y1, float z) {
-    constexpr int n = TextureCover::kCells;
-    const float cellW = (x1 - x0) / n;
-    const float cellH = (y1 - y0) / n;
+    const int n = cover.cellsPerSide();
+    const float cellW = (x1 - x0) / static_cast<float>(n);
+    const float cellH = (y1 - y0) / static_cast<float>(n);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_QUADS);
     for (int row = 0; row < n; ++row) {
@@ -80,13 +95,21 @@ void drawCoveredQuad(GLuint texture, const TextureCover& cover, float x0, float 
             }
             int end = column;
             while (end < n && cover.isCovered(end, row)) ++end;
+            if (row > 0 && isRun(cover, row - 1, column, end)) {  // drawn with the row below
+                column = end;
+                continue;
+            }
+            int last = row + 1;
+            while (last < n && isRun(cover, last, column, end)) ++last;
             // The last edge of a side is the original edge exactly.
             const float left = x0 + cellW * static_cast<float>(column);
             const float right = end == n ? x1 : x0 + cellW * static_cast<float>(end);
             const float bottom = y0 + cellH * static_cast<float>(row);
-            const float top = row + 1 == n ? y1 : y0 + cellH * static_cast<float>(row + 1);
-            quadCorners(left, bottom, right, top, static_cast<float>(column) / n, static_cast<float>(row) / n,
-                        static_cast<float>(end) / n, static_cast<float>(row + 1) / n, z);
+            const float top = last == n ? y1 : y0 + cellH * static_cast<float>(last);
+            quadCorners(left, bottom, right, top, static_cast<float>(column) / static_cast<float>(n),
+                        static_cast<float>(row) / static_cast<float>(n),
+                        static_cast<float>(end) / static_cast<float>(n),
+                        static_cast<float>(last) / static_cast<float>(n), z);
             column = end;
         }
     }

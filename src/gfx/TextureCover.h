@@ -13,19 +13,26 @@
 
 class TextureCover {
 public:
-    static constexpr int kCells = 16;  // per side
+    static constexpr int kCells = 16;  // per side, unless the cover is made with its own count
 
+    TextureCover() = default;
+    // A finer grid follows a thin outline more closely: more, smaller quads, fewer clear
+    // pixels blended. At least 1 per side.
+    explicit TextureCover(int cellsPerSide);
+
+    int cellsPerSide() const { return cells; }
     // Reads the texture's base level back once; a texture that cannot be read (or 0)
     // counts as covered everywhere.
     void measure(GLuint texture);
     void markAll();
     bool isMeasured() const { return measured; }
-    bool isCovered(int column, int row) const { return covered[static_cast<size_t>(row * kCells + column)] != 0; }
+    bool isCovered(int column, int row) const { return covered[static_cast<size_t>(row * cells + column)] != 0; }
 
     // Marks the cells from texel alpha values (width x height, rows bottom first).
     void measureAlpha(const std::vector<uint8_t>& alpha, int width, int height);
 
 private:
+    int cells = kCells;
     bool measured = false;
     std::vector<uint8_t> covered = std::vector<uint8_t>(kCells * kCells, 1);
 };

@@ -183,10 +183,13 @@ void Terrain::releaseGl() {
     if (sandTexture) glDeleteTextures(1, &sandTexture);
     deleteProgram(shaderProgram);
     deleteProgram(unlitProgram);
+    deleteProgram(oneLightProgram);
     displayList = 0;
     edgeList = 0;
     blockLists = 0;
     sandTexture = 0;
     shaderProgram = 0;
     unlitProgram = 0;
+    oneLightProgram = 0;
+    lampLocation = -1;
 }

@@ -92,6 +92,10 @@ public:
     // The shader's variant for ground beyond the headlights of players 1 and 2; 0 when shaders
     // are off or it did not link (the full program is used everywhere then).
     GLhandleARB getUnlitShaderProgram() const { return unlitProgram; }
+    // The variant for ground that only one of those two headlights can reach (its uniform
+    // `lamp` names the GL light); 0 when shaders are off or it did not link (the full program
+    // is used there then).
+    GLhandleARB getOneLightShaderProgram() const { return oneLightProgram; }
     // The drawing's headlight reach (world units): the terrain shader's `headlightReach`.
     static constexpr float kHeadlightReach = 16;
 
@@ -125,6 +129,8 @@ private:
     GLuint sandTexture = 0;
     GLhandleARB shaderProgram = 0;
     GLhandleARB unlitProgram = 0;
+    GLhandleARB oneLightProgram = 0;
+    GLint lampLocation = -1;  // oneLightProgram's `lamp`
     dGeomID geom = nullptr;
     // The mesh in blocks of grid cells, each its own display list with its bounds in drawing
     // coordinates, the rows nearest a match camera (the south) first (TerrainDraw.cpp).

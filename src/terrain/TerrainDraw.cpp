@@ -4,7 +4,8 @@
 // every light; with shaders on the terrain shader does the texturing and lighting itself
 // (the sand under light 0 as the fixed pipeline would, times the night and the headlights),
 // so each pixel is filled once. Per view a block outside the view is skipped, and one that
-// the per-pixel headlights cannot reach takes the shader's cheaper variant; the nearest rows
+// only one per-pixel headlight, or neither, can reach takes the shader's cheaper variant for
+// that case (in one player's view the other rover is mostly far away); the nearest rows
 // come first, so hidden ground fails the depth test before it is shaded. In a match the
 // ground beyond the edge (its own list) is drawn with it.
 #include "terrain/Terrain.h"
@@ -51,6 +52,19 @@ constexpr size_t kBlockCells = 8;
 
 // --------------------------------------------------------------------------------------------
 
+// A cheaper variant of the terrain shader, or 0 where it does not link: the full program
+// stands in for it then.
+GLhandleARB linkedVariant(const char* fragmentKey) {
+    GLhandleARB program = loadShaderProgram("data/terrain.shader", fragmentKey);
+    GLint linked = 0;
+    glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    if (!linked) {
+        glDeleteObjectARB(program);
+        program = 0;
+    }
+    return program;
+}
+
 void setEmission(float r, float g, float b, float a) {
     const GLfloat value[4] = {r, g, b, a};
     glMaterialfv(GL_FRONT, GL_EMISSION, value);
@@ -68,13 +82,9 @@ void Terrain::makeDrawing() {
     buildMipmaps(sandTexture);
     if (shadersOn()) {
         shaderProgram = loadShaderProgram("data/terrain.shader");
-        unlitProgram = loadShaderProgram("data/terrain.shader", "fragment shader beyond the headlights");
-        GLint linked = 0;
-        glGetObjectParameterivARB(unlitProgram, GL_OBJECT_LINK_STATUS_ARB, &linked);
-        if (!linked) {
-            glDeleteObjectARB(unlitProgram);
-            unlitProgram = 0;
-        }
+        unlitProgram = linkedVariant("fragment shader beyond the headlights");
+        oneLightProgram = linkedVariant("fragment shader with one headlight");
+        lampLocation = oneLightProgram ? glGetUniformLocationARB(oneLightProgram, "lamp") : -1;
     }
     if (!blocks.empty()) {
         blockLists = glGenLists(static_cast<GLsizei>(blocks.size()));
@@ -199,24 +209,33 @@ void Terrain::drawMesh(bool shaded) {
         glGetLightfv(GL_LIGHT1 + static_cast<GLenum>(i), GL_SPOT_DIRECTION, directions[i]);
     }
     GLhandleARB bound = 0;
-    const auto use = [&](GLhandleARB program) {
-        if (!shaded || program == bound) return;
-        glUseProgramObjectARB(program);
+    GLint boundLamp = 0;
+    const auto use = [&](GLhandleARB program, GLint lamp) {
+        if (!shaded) return;
+        if (program != bound) glUseProgramObjectARB(program);
         bound = program;
+        if (program != oneLightProgram || lamp == boundLamp) return;
+        glUniform1iARB(lampLocation, lamp);
+        boundLamp = lamp;
     };
     for (size_t i = 0; i < blocks.size(); ++i) {
         const MeshBlock& block = blocks[i];
         if (outsideView(block.bounds, modelview, projection)) continue;
-        const bool unlit = unlitProgram &&
-                           beyondHeadlight(block.bounds, modelview, positions[0], directions[0], kHeadlightReach) &&
-                           beyondHeadlight(block.bounds, modelview, positions[1], directions[1], kHeadlightReach);
-        use(unlit ? unlitProgram : shaderProgram);
+        bool reached[2];
+        for (int k = 0; k < 2; ++k)
+            reached[k] = !beyondHeadlight(block.bounds, modelview, positions[k], directions[k], kHeadlightReach);
+        if (!reached[0] && !reached[1] && unlitProgram)
+            use(unlitProgram, 0);
+        else if (reached[0] != reached[1] && oneLightProgram)
+            use(oneLightProgram, reached[0] ? 1 : 2);
+        else
+            use(shaderProgram, 0);
         if (!useDisplayList)
             emitBlock(block);
         else if (blockLists)
             glCallList(blockLists + static_cast<GLuint>(i));
     }
-    use(shaderProgram);
+    use(shaderProgram, 0);
     if (useDisplayList) {
         if (edgeList) glCallList(edgeList);
     } else if (inMatch) {

@@ -102,48 +102,62 @@ TEST_F(TerrainDrawTest, BothPathsDrawTheSand) {
     }
 }
 
-// Per view the terrain skips blocks out of sight and shades the ground beyond the per-pixel
-// headlights with the cheaper variant: the picture must be the one of the whole mesh under
-// the full program. Light 1 stands on the map and shines north, so part of the view is lit
-// and part is not; light 2 is unplaced.
-TEST_F(TerrainDrawTest, SkippedBlocksAndTheUnlitVariantChangeNoPixel) {
+// Per view the terrain skips blocks out of sight and shades the ground that one per-pixel
+// headlight, or neither, can reach with the cheaper variant for it: the picture must be the
+// one of the whole mesh under the full program. Each placed light stands on the map and
+// shines north, so part of the view is lit and part is not; apart, the two leave ground that
+// only one of them reaches, and some that both reach.
+TEST_F(TerrainDrawTest, SkippedBlocksAndTheCheaperVariantsChangeNoPixel) {
+    const GLfloat unplaced[4] = {0, 0, 1, 0};
+    const GLfloat west[4] = {-4, -6, 3, 1};
+    const GLfloat east[4] = {9, 6, 3, 1};
+    const GLfloat north[3] = {0.2f, 1, -0.4f};
+    struct Case {
+        const char* name;
+        const GLfloat* light1;
+        const GLfloat* light2;
+    };
+    const Case cases[] = {
+        {"light 1 alone", west, unplaced},
+        {"light 2 alone", unplaced, west},
+        {"both, apart", west, east},
+    };
     auto terrain = preview(true);
     ASSERT_NE(terrain->getShaderProgram(), 0u);
     ASSERT_NE(terrain->getUnlitShaderProgram(), 0u);
-    const auto withLight = [&](const std::function<void()>& draw) {
+    ASSERT_NE(terrain->getOneLightShaderProgram(), 0u);
+    const auto withLights = [&](const GLfloat* light1, const GLfloat* light2, const std::function<void()>& draw) {
         return picture([&] {
-            const GLfloat position[4] = {-4, -6, 3, 1};
-            const GLfloat direction[3] = {0.2f, 1, -0.4f};
-            const GLfloat unplaced[4] = {0, 0, 1, 0};
-            glLightfv(GL_LIGHT1, GL_POSITION, position);
-            glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);
-            glLightfv(GL_LIGHT2, GL_POSITION, unplaced);
+            glLightfv(GL_LIGHT1, GL_POSITION, light1);
+            glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, north);
+            glLightfv(GL_LIGHT2, GL_POSITION, light2);
+            glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, north);
             draw();
         });
     };
-    const auto drawn = withLight([&] { terrain->draw(); });
-    const auto whole = withLight([&] {
-        terrain->draw();  // the same material and emission as the drawing
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, terrain->getSandTexture());
-        glUseProgramObjectARB(terrain->getShaderProgram());
-        glCallList(terrain->getDisplayList());
-        glUseProgramObjectARB(0);
-        glDisable(GL_TEXTURE_2D);
-    });
-    size_t brighter = 0, differing = 0;
-    for (size_t i = 0; i < drawn.size(); i += 4)
-        for (size_t c = 0; c < 3; ++c) differing += std::abs(int(drawn[i + c]) - int(whole[i + c])) > 1;
-    const auto unlit = withLight([&] {
-        const GLfloat unplaced[4] = {0, 0, 1, 0};
-        glLightfv(GL_LIGHT1, GL_POSITION, unplaced);
-        terrain->draw();
-    });
-    for (size_t i = 0; i < drawn.size(); i += 4) brighter += drawn[i] > unlit[i] + 8;
-    EXPECT_GT(brighter, size_t(kSide) * kSide / 50) << "the headlight should light a good part of the view";
-    EXPECT_LT(brighter, size_t(kSide) * kSide / 2) << "much of the view should lie beyond the headlight";
-    EXPECT_EQ(differing, 0u);
+    const auto unlit = withLights(unplaced, unplaced, [&] { terrain->draw(); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = withLights(c.light1, c.light2, [&] { terrain->draw(); });
+        const auto whole = withLights(c.light1, c.light2, [&] {
+            terrain->draw();  // the same material and emission as the drawing
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, terrain->getSandTexture());
+            glUseProgramObjectARB(terrain->getShaderProgram());
+            glCallList(terrain->getDisplayList());
+            glUseProgramObjectARB(0);
+            glDisable(GL_TEXTURE_2D);
+        });
+        size_t brighter = 0, differing = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4) {
+            for (size_t k = 0; k < 3; ++k) differing += std::abs(int(drawn[i + k]) - int(whole[i + k])) > 1;
+            brighter += drawn[i] > unlit[i] + 8;
+        }
+        EXPECT_GT(brighter, size_t(kSide) * kSide / 50) << "the headlights should light a good part of the view";
+        EXPECT_LT(brighter, size_t(kSide) * kSide / 2) << "much of the view should lie beyond the headlights";
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 // The blocks' reach test and the shader's fall-off must use the same reach: a shader that

@@ -123,11 +123,25 @@ void main()
 }
 )";
 
+// The same for ground that only one of them can reach (`lamp` is its GL light, 1 or 2): the
+// other one's share is exactly 0 there.
+const std::string kFragmentShaderOneLight = std::string(kFragmentHead) + R"(uniform int lamp;
+)" + kHeadlight + R"(
+void main()
+{
+    vec3 normal = normalize(eyeNormal);
+    vec3 lit = vertexLight + headlight(gl_LightSource[lamp], eyePosition, normal);
+    vec3 sandColour = texture2D(sand, gl_TexCoord[0].st).rgb * fixedLight;
+    gl_FragColor = vec4(sandColour * min(lit, vec3(1.0)), 1.0);
+}
+)";
+
 std::string shaderFileText() {
     return std::string("Rover Rumble terrain shader\n") +
            "GLSL 1.10 vertex and fragment program of the terrain's lit sand\n" + "vertex shader:[s:\n" + kVertexShader +
-           "]\n" + "fragment shader:[s:\n" + kFragmentShader + "]\n" + "fragment shader beyond the headlights:[s:\n" +
-           kFragmentShaderUnlit + "]\n";
+           "]\n" + "fragment shader:[s:\n" + kFragmentShader + "]\n" + "fragment shader with one headlight:[s:\n" +
+           kFragmentShaderOneLight + "]\n" + "fragment shader beyond the headlights:[s:\n" + kFragmentShaderUnlit +
+           "]\n";
 }
 
 }  // namespace
