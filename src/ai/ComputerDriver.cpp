@@ -650,8 +650,12 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
         return true;
     }
     wanted[backwards ? Backward : Forward] = true;
-    if (backOutTurn < 0) wanted[backwards ? Left : Right] = true;
-    if (backOutTurn > 0) wanted[backwards ? Right : Left] = true;
+    int turn = backOutTurn;
+    // Backwards the tail swings out to the side steered to: never towards a mine beside it.
+    const int mineSide = backwards ? mineBeside() : 0;
+    if (turn != 0 && turn == -mineSide) turn = -turn;
+    if (turn < 0) wanted[backwards ? Left : Right] = true;
+    if (turn > 0) wanted[backwards ? Right : Left] = true;
     if (jumpOut) {
         maybeJump(true, wanted);
         jumpOut = false;
@@ -850,6 +854,24 @@ bool ComputerDriver::mineClose() const {
     return false;
 }
 
+// The side of the nearest mine within kMineSlowRange (ahead, beside or behind): +1 to the
+// rover's left, -1 to its right, 0 none.
+int ComputerDriver::mineBeside() const {
+    int side = 0;
+    float nearest = kMineSlowRange;
+    for (int i = 0; i < hazardCount; ++i) {
+        if (hazards[i].kind != MineKind) continue;
+        const float dx = hazards[i].at.x - self.position.x;
+        const float dy = hazards[i].at.y - self.position.y;
+        const float d = std::hypot(dx, dy);
+        const float left = dy * self.forwardX - dx * self.forwardY;
+        if (d >= nearest || std::fabs(left) < 1e-3f) continue;
+        nearest = d;
+        side = left > 0 ? 1 : -1;
+    }
+    return side;
+}
+
 float ComputerDriver::stoppingReach() const { return kMineBrake + std::max(self.speed, 0.0f) * kMineBrakeSeconds; }
 
 // A mine in the corridor straight ahead, closer than the reach; how far it lies to the left of
@@ -898,7 +920,7 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     if (heldFor > kPatienceSteps &&
         (kind != MineKind || ((nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents())))
         wanted[Action] = true;
-    if (kind == MineKind && !mineSafeToDrop()) wanted[Action] = false;
+    if (kind == MineKind && !mineSafeToDrop(wanted)) wanted[Action] = false;
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
 }
 
@@ -991,9 +1013,10 @@ int ComputerDriver::chasedBy() const {
 
 // A mine let go at a crawl or in a turn lands on the rover's own tail; on a slope it slides
 // after the rover; one at its own start point waits for it being put back there; one beside
-// a lying item or another mine guards a place the rover itself comes back to.
-bool ComputerDriver::mineSafeToDrop() const {
-    if (self.speed < kMineSpeed || held[Left] || held[Right]) return false;
+// a lying item or another mine guards a place the rover itself comes back to. A turn is the
+// steering held and the steering this step asks for: the mine drops in the same step.
+bool ComputerDriver::mineSafeToDrop(const bool wanted[ControlCount]) const {
+    if (self.speed < kMineSpeed || held[Left] || held[Right] || wanted[Left] || wanted[Right]) return false;
     return tuning.careless || (self.up >= kMineLevelUp && self.nose >= kMineNoseDown && !nearOwnStart() &&
                                !nearLyingItem() && !mineNear(self.position, kMineSpacing));
 }

@@ -127,7 +127,8 @@ private:
     float stoppingReach() const;
     bool mineJustAhead(float reach, float* across = nullptr) const;
     bool mineClose() const;
-    bool mineSafeToDrop() const;
+    int mineBeside() const;
+    bool mineSafeToDrop(const bool wanted[ControlCount]) const;
     bool farFromOpponents() const;
     void maybeJump(bool occasion, bool wanted[ControlCount]);
 
