@@ -113,8 +113,10 @@ constexpr float kKeepTarget = 0.75f;
 constexpr float kKeepTargetBonus = 1.5f;
 // A lying item counts this much further away per unit it lies above the rover (a climb).
 constexpr float kClimbCost = 2.0f;
-// An item that has fallen this far below the ground, or lies off the map, is out of play.
-constexpr float kLostBelowGround = 2.0f;
+// An item whose centre lies this far below the ground, or off the map, is out of play: items
+// lie with their centre above it, and one sunk into a dune (seen: half a unit) is touched
+// by no wheel or chassis driving over it.
+constexpr float kLostBelowGround = 0.35f;
 
 // --- Using items ----------------------------------------------------------------------------
 // Ball: the opponent within kBallRange and within kBallCone of the heading.
