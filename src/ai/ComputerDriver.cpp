@@ -80,6 +80,7 @@ ComputerDriver::ComputerDriver(Game& match, int index, ComputerLevel computerLev
     const Rover& rover = *me.getRover();
     minesHurtSelf =
         rover.getLength() / 2 > kMineBehindCentre - kMineReach && rover.getHeight() / 2 > kMineAboveCentre - kMineReach;
+    levelMineClear = newMineClear(rover, 0, 0, 1);
 }
 
 void ComputerDriver::think() {
@@ -193,10 +194,11 @@ void ComputerDriver::plan() {
     if ((holding || (ramming && !tuning.careless)) && targetPlayer >= 0) {
         targetItem = nullptr;
         const ItemKind kind = holding ? itemKindOf(*rover.getHeldItem()) : ShieldKind;
-        // A mine held past patience goes to the edge of the map, where nobody drives much.
+        // A mine held past patience goes to the edge of the map, where nobody drives much, or,
+        // for a rover that can lay one clear of itself only nose down, down the nearest slope.
         if (kind == MineKind && now - heldSince > kPatienceSteps) {
             aim = Aim::Away;
-            goal = nearestEdge();
+            if (levelMineClear || !downhill(goal)) goal = nearestEdge();
             return;
         }
         // A mine works behind the rover and a beamer far from everyone: close to the
@@ -219,6 +221,26 @@ void ComputerDriver::plan() {
     }
     aim = Aim::Wander;
     targetItem = nullptr;
+}
+
+// A point kDownhillReach away down the steepest slope around the rover, if one falls at least
+// kDownhillSlope on the way there.
+bool ComputerDriver::downhill(Vec3& point) const {
+    const float here = ground.heightAt(self.position.x, self.position.y);
+    float steepest = kDownhillSlope * kDownhillReach;
+    bool found = false;
+    for (int k = 0; k < kDownhillDirections; ++k) {
+        const float angle = 6.2831853f * static_cast<float>(k) / kDownhillDirections;
+        const float x = self.position.x + std::cos(angle) * kDownhillReach;
+        const float y = self.position.y + std::sin(angle) * kDownhillReach;
+        if (!ground.isOnMap(x, y, kEdgeMargin)) continue;
+        const float fall = here - ground.heightAt(x, y);
+        if (fall < steepest) continue;
+        steepest = fall;
+        point = {x, y, ground.heightAt(x, y)};
+        found = true;
+    }
+    return found;
 }
 
 // The point of the band along the map's edge (inside the margin the way keeps) nearest
@@ -1015,10 +1037,31 @@ int ComputerDriver::chasedBy() const {
 // after the rover; one at its own start point waits for it being put back there; one beside
 // a lying item or another mine guards a place the rover itself comes back to. A turn is the
 // steering held and the steering this step asks for: the mine drops in the same step.
+// A rover whose level mine would land on it lets one go only in a pose that puts the mine
+// clear of its chassis, which takes the nose down a slope: there the mine may slide a little
+// after it, which costs less than a hit at once. Held kMineGambleSteps without finding such a
+// slope, it lets the mine go on level ground after all, or it would never take another item.
 bool ComputerDriver::mineSafeToDrop(const bool wanted[ControlCount]) const {
     if (self.speed < kMineSpeed || held[Left] || held[Right] || wanted[Left] || wanted[Right]) return false;
-    return tuning.careless || (self.up >= kMineLevelUp && self.nose >= kMineNoseDown && !nearOwnStart() &&
-                               !nearLyingItem() && !mineNear(self.position, kMineSpacing));
+    const float lowestNose = levelMineClear ? kMineNoseDown : kMineNoseDownClearing;
+    return tuning.careless ||
+           (self.up >= kMineLevelUp && self.nose >= lowestNose &&
+            (newMineClear(*me.getRover(), self.nose, self.roll, self.up) || now - heldSince > kMineGambleSteps) &&
+            !nearOwnStart() && !nearLyingItem() && !mineNear(self.position, kMineSpacing));
+}
+
+// Where the mine is laid is fixed in the world's up (half a unit above the point one unit
+// behind the centre), so in the chassis's own frame it moves with the rover's pitch and roll
+// (the z of its forward, left and up axes): nose down it lies further back. Clear when no
+// corner, whatever its random turn, reaches the chassis box.
+bool ComputerDriver::newMineClear(const Rover& rover, float nose, float roll, float up) {
+    const float along = -kMineBehindCentre + kMineAboveCentre * nose;
+    const float across = kMineAboveCentre * roll;
+    const float above = kMineAboveCentre * up;
+    const float dx = std::max(std::fabs(along) - rover.getLength() / 2, 0.0f);
+    const float dy = std::max(std::fabs(across) - rover.getWidth() / 2, 0.0f);
+    const float dz = std::max(std::fabs(above) - rover.getHeight() / 2, 0.0f);
+    return dx * dx + dy * dy + dz * dz > kMineReach * kMineReach;
 }
 
 // A mine got rid of lies where the rover will not hunt soon: away from every opponent (an

@@ -24,6 +24,7 @@
 
 class Game;
 class Player;
+class Rover;
 
 // The kind of an item, read from its row in the table of kinds (an aimed ball is a kind of
 // its own); an item made without a kind counts as a shield.
@@ -129,6 +130,7 @@ private:
     bool mineClose() const;
     int mineBeside() const;
     bool mineSafeToDrop(const bool wanted[ControlCount]) const;
+    static bool newMineClear(const Rover& rover, float nose, float roll, float up);
     bool farFromOpponents() const;
     void maybeJump(bool occasion, bool wanted[ControlCount]);
 
@@ -143,6 +145,7 @@ private:
     bool nearLyingItem() const;
     int chasedBy() const;
     Vec3 nearestEdge() const;
+    bool downhill(Vec3& point) const;
     bool nearEdge() const;
 
     void apply(const bool wanted[ControlCount]);
@@ -161,6 +164,7 @@ private:
     int nextPathSearch = 0;
 
     bool minesHurtSelf = false;
+    bool levelMineClear = true;  // its mine laid on level ground lands clear of its chassis
     int now = 0;
     bool held[ControlCount] = {};
     Self self{};

@@ -154,6 +154,14 @@ constexpr float kMineSpeed = 1.5f;
 // never within kMineSpacing of another armed mine (a field of them the rover itself must cross).
 constexpr float kMineLevelUp = 0.96f;
 constexpr float kMineNoseDown = -0.1f;
+// A rover whose level mine would land on its own chassis (see kMineBehindCentre) may let
+// one go with the nose down to this, the pose that lays the mine clear of it.
+constexpr float kMineNoseDownClearing = -0.3f;
+// Such a rover, past patience, heads kDownhillReach down the steepest of kDownhillDirections
+// around it that falls at least kDownhillSlope (units per unit); see kMineGambleSteps.
+constexpr float kDownhillReach = 6.0f;
+constexpr int kDownhillDirections = 16;
+constexpr float kDownhillSlope = 0.25f;
 constexpr float kMineSpacing = 5.0f;
 // Nor within this distance of the rover's own start point, where the match puts it back, nor
 // next to a lying item (kMineBerth and a unit). Items next to an armed mine are not fetched.
@@ -179,6 +187,9 @@ constexpr float kMineThreat = 2.5f;
 // An item held this long without its moment coming is used anyway, so the rover can take
 // the next one (a shield then rams the opponent).
 constexpr int kPatienceSteps = 900;
+// A mine that could land on the rover's own chassis is let go on level ground too once held
+// this long: holding it for good the rover would take no other item.
+constexpr int kMineGambleSteps = 4 * kPatienceSteps;
 
 // --- Keeping clear --------------------------------------------------------------------------
 // A heading is blocked by what lies in the corridor the rover would sweep along it: from

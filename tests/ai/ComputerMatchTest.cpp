@@ -154,6 +154,48 @@ TEST_F(ComputerMatch, AHardComputerKeepsClearOfAShieldedOpponent) {
     EXPECT_EQ(computer.getPoints(), 5) << "a point lost after " << step << " steps";
 }
 
+// The computer is handed a mine on flat ground, with the idle person far enough away for it
+// to be let go at the map's edge. A mine is laid half a unit up, one unit behind the centre:
+// the crawler's chassis reaches into that space (a level drop could land the mine on its own
+// tail), so on flat ground, with no slope to lay it on, it keeps the mine for a long while;
+// the scout is clear of it and lays its own. Nobody loses a point.
+TEST_F(ComputerMatch, AComputerLaysAMineOnFlatGroundOnlyWhenItLandsClearOfItsOwnChassis) {
+    const struct {
+        const char* rover;
+        bool lays;
+    } cases[] = {
+        {"data/rover_scout.opt", true},
+        {"data/rover_crawler.opt", false},
+    };
+    for (const auto& c : cases) {
+        dRandSetSeed(3);
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, ComputerLevel::Normal}, Seat{false, ComputerLevel::Normal}}, 7);
+        const char* const rovers[2] = {c.rover, "data/rover_scout.opt"};
+        ::testing::internal::CaptureStdout();
+        game->setup(2, flat({}).c_str(), rovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        Player& computer = *game->getPlayer(0);
+        Item* mine = createItem(MineKind, *game);
+        game->adoptItem(mine);
+        game->addItem(mine);
+        const Vec3 at = computer.getRover()->getPosition();
+        mine->place(at.x, at.y, at.z + 0.6f);
+        mine->setSpawnPoint(at.x, at.y, at.z + 0.6f);
+        bool taken = false;
+        for (int step = 0; step < 100 && !taken; ++step) {
+            game->update();
+            taken = computer.getRover()->getHeldItem() == mine && computer.getRover()->hasItem();
+        }
+        ASSERT_TRUE(taken) << c.rover;
+        for (int step = 0; step < 3400 && !mine->isArmed(); ++step) game->update();
+        EXPECT_EQ(mine->isArmed(), c.lays) << c.rover;
+        for (int step = 0; step < 500; ++step) game->update();
+        EXPECT_EQ(computer.getPoints(), 5) << c.rover;
+        EXPECT_EQ(game->getPlayer(1)->getPoints(), 5) << c.rover;
+    }
+}
+
 // The same seeds give the same match, step for step; the computers' seed alone changes it.
 TEST_F(ComputerMatch, TheSameSeedsPlayTheSameMatch) {
     auto play = [&](uint64_t seed) {
