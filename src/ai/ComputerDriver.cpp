@@ -97,7 +97,11 @@ void ComputerDriver::think() {
     bool wanted[ControlCount] = {};
     waitingAtMine = false;
     drive(wanted);
-    waitedAtMine = waitingAtMine ? waitedAtMine + 1 : 0;
+    // Standing still the wait goes on, whichever rule holds the brake in a step between.
+    if (waitingAtMine)
+        ++waitedAtMine;
+    else if (std::fabs(self.speed) > kMineCreep / 2)
+        waitedAtMine = 0;
     if (wanted[Forward] && self.speed > kMineCreep && mineClose()) wanted[Forward] = false;
     useItem(wanted);
     apply(wanted);
@@ -654,10 +658,14 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
         boldUntil = now + kBackOutSteps;
         backOutUntil = std::max(backOutUntil, boldUntil);
     }
+    // Bold, it also backs towards a mine behind it, down to kMineBackRoom: between two mines
+    // the room between them is the only way out, turning a little each way.
     const bool bold = now < boldUntil;
-    const bool backwards = !backOutForwards &&
-                           headingClear(self.heading + kPi, kMinLookAhead, bold ? kWaitedEdgeMargin : kEdgeMargin) &&
-                           (bold || climbable(self.heading + kPi, kMinLookAhead));
+    const float back = self.heading + kPi;
+    const bool backwards =
+        !backOutForwards &&
+        (bold ? groundClear(back, kMinLookAhead, kWaitedEdgeMargin) && !hazardAhead(back, kMineBackRoom)
+              : headingClear(back, kMinLookAhead) && climbable(back, kMinLookAhead));
     // Still rolling forwards towards a mine, the brake stops sooner than the reverse gear.
     if ((!backwards || self.speed > kMineCreep) && mineJustAhead(stoppingReach())) {
         // Stopped with the way back blocked: round the mine at full lock on a side whose arc
@@ -671,7 +679,8 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
         wanted[Brake] = true;
         return true;
     }
-    wanted[backwards ? Backward : Forward] = true;
+    // Between two mines it creeps, so the brake stops it short of the one behind.
+    wanted[backwards ? Backward : Forward] = !(bold && backwards && -self.speed > kMineCreep);
     int turn = backOutTurn;
     // Backwards the tail swings out to the side steered to: never towards a mine beside it.
     const int mineSide = backwards ? mineBeside() : 0;

@@ -215,7 +215,7 @@ private:
     int stuckPointUntil = 0;
     bool jumpOut = false;
     bool waitingAtMine = false;  // this step: on the brake, a mine ahead and the way back blocked
-    int waitedAtMine = 0;        // steps in a row of that
+    int waitedAtMine = 0;        // steps of that since it last moved
     int boldUntil = 0;           // backing out after that wait, more boldly, until then
     bool reversing = false;
 

@@ -224,6 +224,9 @@ constexpr float kMineAside = 0.6f;
 // trying a climb that looked too steep (it came down that way).
 constexpr int kMineWaitSteps = 150;
 constexpr float kWaitedEdgeMargin = 1.2f;
+// Backing out so, it comes as close as kMineBackRoom (from its centre) to a mine behind it,
+// at a creep: between two of them that room is the only way out.
+constexpr float kMineBackRoom = 2.4f;
 // Mines block a wider corridor than balls: a turning rover sweeps more than its width.
 constexpr float kMineCorridorWidth = 1.9f;
 // Dodging: an armed ball (its own returning ones too) seen coming that would pass within

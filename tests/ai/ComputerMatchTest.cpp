@@ -125,6 +125,55 @@ TEST_F(ComputerMatch, AComputerGoesRoundAMineJustAheadToAnItemBeyondIt) {
     }
 }
 
+// Two armed mines lie on the computer's line, one just ahead of its nose and one a rover's
+// length behind its tail, and the item it wants lies off to one side: every turn forwards
+// sweeps the rover over the mine ahead, and the way back is short of the usual look. It stood
+// on its brake between them for good; it must work its way out and fetch the item, with all
+// its points.
+TEST_F(ComputerMatch, AComputerBetweenTwoMinesOnItsLineWorksItsWayOut) {
+    const struct {
+        const char* rover;
+        float ahead, behind;
+    } cases[] = {
+        {"data/rover_crawler.opt", 2.1f, 4.7f},
+        {"data/rover_buggy.opt", 2.1f, 4.7f},
+        {"data/rover_scout.opt", 2.2f, 4.4f},
+    };
+    for (const auto& c : cases) {
+        dRandSetSeed(3);
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, ComputerLevel::Normal}, Seat{false, ComputerLevel::Normal}}, 7);
+        const char* const rovers[2] = {c.rover, "data/rover_scout.opt"};
+        ::testing::internal::CaptureStdout();
+        game->setup(2, flat({}).c_str(), rovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        Player& computer = *game->getPlayer(0);
+        const dReal* R = dBodyGetRotation(computer.getRover()->getChassisBody());
+        const float fx = static_cast<float>(R[0]), fy = static_cast<float>(R[4]);
+        const Vec3 at = computer.getRover()->getPosition();
+        auto place = [&](ItemKind kind, float ahead, float across) {
+            Item* item = createItem(kind, *game);
+            game->adoptItem(item);
+            game->addItem(item);
+            const float x = at.x + fx * ahead - fy * across, y = at.y + fy * ahead + fx * across;
+            item->place(x, y, 0.5f);
+            item->setSpawnPoint(x, y, 0.5f);
+            return item;
+        };
+        place(MineKind, c.ahead, 0)->arm();
+        place(MineKind, -c.behind, 0)->arm();
+        const Item* wanted = place(BallKind, 0.5f, 7.0f);
+        bool fetched = false;
+        int step = 0;
+        for (; step < 6000 && !fetched; ++step) {
+            game->update();
+            fetched = computer.getRover()->getHeldItem() == wanted;
+        }
+        EXPECT_TRUE(fetched) << c.rover << ": still without the item after " << step << " steps";
+        EXPECT_EQ(computer.getPoints(), 5) << c.rover;
+    }
+}
+
 // A person sits under a raised shield with the only item just beyond it: whoever touches
 // the shield loses a point. A hard computer keeps away from it instead of going round it to
 // the item.
