@@ -730,6 +730,12 @@ bool ComputerDriver::dodging(bool wanted[ControlCount]) {
     }
     if (ballSeenAt < 0) ballSeenAt = now;
     if (now - ballSeenAt < tuning.reactionSteps) return false;
+    // Driving out of the line is slow from rest or head on: a ball this close is jumped over.
+    for (int i = 0; i < hazardCount; ++i)
+        if (hazards[i].kind != MineKind && distance2d(hazards[i].at, self.position) < kJumpBallDistance) {
+            maybeJump(true, wanted);
+            break;
+        }
     bool forwards = std::cos(wrap(away - self.heading)) >= 0;
     if (!groundClear(forwards ? self.heading : self.heading + kPi, kDodgeLook)) {
         forwards = !forwards;

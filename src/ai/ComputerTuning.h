@@ -235,6 +235,9 @@ constexpr float kMineCorridorWidth = 1.9f;
 // The ground kDodgeLook along that way must be drivable.
 constexpr float kDodgeMiss = 2.0f;
 constexpr float kDodgeLook = 2.4f;
+// A ball seen coming that is closer than kJumpBallDistance, still on its way in, is jumped
+// over (the level's jump chance): out of its line the rover often cannot get in time.
+constexpr float kJumpBallDistance = 2.5f;
 // other rovers within kRoverRange, kRoverWidth (unless the rover rams them with its own
 // shield up);
 constexpr float kRoverRange = 3.0f;

@@ -174,6 +174,44 @@ TEST_F(ComputerMatch, AComputerBetweenTwoMinesOnItsLineWorksItsWayOut) {
     }
 }
 
+// The idle person lets an aimed ball go at a hard computer from across the map, whatever the
+// computer is doing then (each case a fresh match): from rest or head on, driving out of the
+// ball's line is too slow, and the computer is hit unless it jumps the ball. It may be hit
+// by one of the six (its jump is a chance, not a certainty).
+TEST_F(ComputerMatch, AHardComputerMostlyGetsOutOfTheWayOfAnAimedBallFromAfar) {
+    int hits = 0;
+    std::string hitAfter;
+    for (int launchAt : {40, 120, 200, 280, 360, 440}) {
+        dRandSetSeed(3);
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, ComputerLevel::Hard}, Seat{false, ComputerLevel::Hard}}, 7);
+        ::testing::internal::CaptureStdout();
+        game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        Player& computer = *game->getPlayer(0);
+        for (int step = 0; step < launchAt; ++step) game->update();
+        Player& person = *game->getPlayer(1);
+        Item* ball = createItem(BallDirectKind, *game);
+        game->adoptItem(ball);
+        game->addItem(ball);
+        const Vec3 at = person.getRover()->getPosition();
+        ball->place(at.x, at.y, at.z + 0.6f);
+        ball->setSpawnPoint(at.x, at.y, at.z + 0.6f);
+        for (int step = 0; step < 100 && !person.getRover()->hasItem(); ++step) game->update();
+        ASSERT_TRUE(person.getRover()->hasItem()) << launchAt;
+        person.pressControl(Player::Action, true);
+        game->update();
+        person.pressControl(Player::Action, false);
+        ASSERT_TRUE(ball->isArmed()) << launchAt;
+        for (int step = 0; step < 400; ++step) game->update();
+        if (computer.getPoints() < 5) {
+            ++hits;
+            hitAfter += " " + std::to_string(launchAt);
+        }
+    }
+    EXPECT_LE(hits, 1) << "hit by the balls let go after" << hitAfter << " steps";
+}
+
 // A person sits under a raised shield with the only item just beyond it: whoever touches
 // the shield loses a point. A hard computer keeps away from it instead of going round it to
 // the item.
