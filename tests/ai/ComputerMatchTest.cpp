@@ -34,6 +34,45 @@ protected:
     std::string flat(const std::vector<Point>& items) {
         return gametest::flatLevel(dir, {{4, 8, 1}, {12, 8, 1}, {8, 4, 1}, {8, 12, 1}}, items);
     }
+
+    // A computer of the level (player 0, on the rover given) against an idle person on the
+    // scout, on the flat map.
+    std::unique_ptr<Game> againstPerson(ComputerLevel level, const char* rover = gametest::kRovers[0]) {
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, level}, Seat{false, level}}, 7);
+        const char* const rovers[2] = {rover, "data/rover_scout.opt"};
+        ::testing::internal::CaptureStdout();
+        game->setup(2, flat({}).c_str(), rovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        return game;
+    }
+
+    // A lying item of the kind, this far ahead of the player's rover and to its left (as the
+    // rover stands now); it comes back there when taken.
+    static Item* placeBy(Game& game, int player, ItemKind kind, float ahead, float left) {
+        const Rover& rover = *game.getPlayer(player)->getRover();
+        const dReal* R = dBodyGetRotation(rover.getChassisBody());
+        const float fx = static_cast<float>(R[0]), fy = static_cast<float>(R[4]);
+        const Vec3 at = rover.getPosition();
+        Item* item = createItem(kind, game);
+        game.adoptItem(item);
+        game.addItem(item);
+        const float x = at.x + fx * ahead - fy * left, y = at.y + fy * ahead + fx * left;
+        item->place(x, y, 0.5f);
+        item->setSpawnPoint(x, y, 0.5f);
+        return item;
+    }
+
+    // A lying item of the kind just above the player's rover, to be taken at once.
+    static Item* onTopOf(Game& game, int player, ItemKind kind) {
+        const Vec3 at = game.getPlayer(player)->getRover()->getPosition();
+        Item* item = createItem(kind, game);
+        game.adoptItem(item);
+        game.addItem(item);
+        item->place(at.x, at.y, at.z + 0.6f);
+        item->setSpawnPoint(at.x, at.y, at.z + 0.6f);
+        return item;
+    }
 };
 
 TEST_F(ComputerMatch, PeopleTakeTheControlsFilesInTurnAndEachGetsAViewOrEveryComputerDoes) {
@@ -93,26 +132,10 @@ TEST_F(ComputerMatch, AComputerGoesRoundAMineJustAheadToAnItemBeyondIt) {
     for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
         for (float side : {-1.0f, 1.0f}) {
             dRandSetSeed(3);
-            auto game = std::make_unique<Game>();
-            game->setSeats({Seat{true, level}, Seat{false, level}}, 7);
-            ::testing::internal::CaptureStdout();
-            game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
-            ::testing::internal::GetCapturedStdout();
+            auto game = againstPerson(level);
             Player& computer = *game->getPlayer(0);
-            const dReal* R = dBodyGetRotation(computer.getRover()->getChassisBody());
-            const float fx = static_cast<float>(R[0]), fy = static_cast<float>(R[4]);
-            const Vec3 at = computer.getRover()->getPosition();
-            auto place = [&](ItemKind kind, float ahead, float across) {
-                Item* item = createItem(kind, *game);
-                game->adoptItem(item);
-                game->addItem(item);
-                const float x = at.x + fx * ahead - fy * across, y = at.y + fy * ahead + fx * across;
-                item->place(x, y, 0.5f);
-                item->setSpawnPoint(x, y, 0.5f);
-                return item;
-            };
-            place(MineKind, 3.5f, 0)->arm();
-            const Item* wanted = place(BallKind, 9.0f, 3.0f * side);
+            placeBy(*game, 0, MineKind, 3.5f, 0)->arm();
+            const Item* wanted = placeBy(*game, 0, BallKind, 9.0f, 3.0f * side);
             bool fetched = false;
             for (int step = 0; step < 3000 && !fetched; ++step) {
                 game->update();
@@ -141,28 +164,11 @@ TEST_F(ComputerMatch, AComputerBetweenTwoMinesOnItsLineWorksItsWayOut) {
     };
     for (const auto& c : cases) {
         dRandSetSeed(3);
-        auto game = std::make_unique<Game>();
-        game->setSeats({Seat{true, ComputerLevel::Normal}, Seat{false, ComputerLevel::Normal}}, 7);
-        const char* const rovers[2] = {c.rover, "data/rover_scout.opt"};
-        ::testing::internal::CaptureStdout();
-        game->setup(2, flat({}).c_str(), rovers, settings);
-        ::testing::internal::GetCapturedStdout();
+        auto game = againstPerson(ComputerLevel::Normal, c.rover);
         Player& computer = *game->getPlayer(0);
-        const dReal* R = dBodyGetRotation(computer.getRover()->getChassisBody());
-        const float fx = static_cast<float>(R[0]), fy = static_cast<float>(R[4]);
-        const Vec3 at = computer.getRover()->getPosition();
-        auto place = [&](ItemKind kind, float ahead, float across) {
-            Item* item = createItem(kind, *game);
-            game->adoptItem(item);
-            game->addItem(item);
-            const float x = at.x + fx * ahead - fy * across, y = at.y + fy * ahead + fx * across;
-            item->place(x, y, 0.5f);
-            item->setSpawnPoint(x, y, 0.5f);
-            return item;
-        };
-        place(MineKind, c.ahead, 0)->arm();
-        place(MineKind, -c.behind, 0)->arm();
-        const Item* wanted = place(BallKind, 0.5f, 7.0f);
+        placeBy(*game, 0, MineKind, c.ahead, 0)->arm();
+        placeBy(*game, 0, MineKind, -c.behind, 0)->arm();
+        const Item* wanted = placeBy(*game, 0, BallKind, 0.5f, 7.0f);
         bool fetched = false;
         int step = 0;
         for (; step < 6000 && !fetched; ++step) {
@@ -183,20 +189,11 @@ TEST_F(ComputerMatch, AHardComputerMostlyGetsOutOfTheWayOfAnAimedBallFromAfar) {
     std::string hitAfter;
     for (int launchAt : {40, 120, 200, 280, 360, 440}) {
         dRandSetSeed(3);
-        auto game = std::make_unique<Game>();
-        game->setSeats({Seat{true, ComputerLevel::Hard}, Seat{false, ComputerLevel::Hard}}, 7);
-        ::testing::internal::CaptureStdout();
-        game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
-        ::testing::internal::GetCapturedStdout();
+        auto game = againstPerson(ComputerLevel::Hard);
         Player& computer = *game->getPlayer(0);
         for (int step = 0; step < launchAt; ++step) game->update();
         Player& person = *game->getPlayer(1);
-        Item* ball = createItem(BallDirectKind, *game);
-        game->adoptItem(ball);
-        game->addItem(ball);
-        const Vec3 at = person.getRover()->getPosition();
-        ball->place(at.x, at.y, at.z + 0.6f);
-        ball->setSpawnPoint(at.x, at.y, at.z + 0.6f);
+        const Item* ball = onTopOf(*game, 1, BallDirectKind);
         for (int step = 0; step < 100 && !person.getRover()->hasItem(); ++step) game->update();
         ASSERT_TRUE(person.getRover()->hasItem()) << launchAt;
         person.pressControl(Player::Action, true);
@@ -217,11 +214,7 @@ TEST_F(ComputerMatch, AHardComputerMostlyGetsOutOfTheWayOfAnAimedBallFromAfar) {
 // the item.
 TEST_F(ComputerMatch, AHardComputerKeepsClearOfAShieldedOpponent) {
     dRandSetSeed(3);
-    auto game = std::make_unique<Game>();
-    game->setSeats({Seat{true, ComputerLevel::Hard}, Seat{false, ComputerLevel::Hard}}, 7);
-    ::testing::internal::CaptureStdout();
-    game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
-    ::testing::internal::GetCapturedStdout();
+    auto game = againstPerson(ComputerLevel::Hard);
     Player& computer = *game->getPlayer(0);
     Player& person = *game->getPlayer(1);
     const Vec3 from = computer.getRover()->getPosition();
@@ -256,19 +249,9 @@ TEST_F(ComputerMatch, AComputerLaysAMineOnFlatGroundOnlyWhenItLandsClearOfItsOwn
     };
     for (const auto& c : cases) {
         dRandSetSeed(3);
-        auto game = std::make_unique<Game>();
-        game->setSeats({Seat{true, ComputerLevel::Normal}, Seat{false, ComputerLevel::Normal}}, 7);
-        const char* const rovers[2] = {c.rover, "data/rover_scout.opt"};
-        ::testing::internal::CaptureStdout();
-        game->setup(2, flat({}).c_str(), rovers, settings);
-        ::testing::internal::GetCapturedStdout();
+        auto game = againstPerson(ComputerLevel::Normal, c.rover);
         Player& computer = *game->getPlayer(0);
-        Item* mine = createItem(MineKind, *game);
-        game->adoptItem(mine);
-        game->addItem(mine);
-        const Vec3 at = computer.getRover()->getPosition();
-        mine->place(at.x, at.y, at.z + 0.6f);
-        mine->setSpawnPoint(at.x, at.y, at.z + 0.6f);
+        const Item* mine = onTopOf(*game, 0, MineKind);
         bool taken = false;
         for (int step = 0; step < 100 && !taken; ++step) {
             game->update();
