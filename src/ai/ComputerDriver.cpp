@@ -143,16 +143,17 @@ void ComputerDriver::look() {
         const Rover& other = *game.getPlayer(j)->getRover();
         if (j == player || !other.isComplete()) continue;
         const Vec3 at = other.getPosition();
-        if (distance2d(self.position, at) < kRoverRange) blockers[blockerCount++] = {at, kRoverRange, kRoverWidth};
+        if (distance2d(self.position, at) < kRoverRange)
+            blockers[blockerCount++] = {at, kRoverRange, kRoverWidth, false};
     }
-    if (now < stuckPointUntil) blockers[blockerCount++] = {stuckPoint, kStuckPointRange, kStuckPointWidth};
+    if (now < stuckPointUntil) blockers[blockerCount++] = {stuckPoint, kStuckPointRange, kStuckPointWidth, false};
     if (!me.getRover()->hasItem()) return;
     for (int i = 0; i < game.getItemCount() && blockerCount < kMaxBlockers; ++i) {
         const Item& item = *game.getItem(i);
         if (item.isArmed() || !item.getBody()) continue;
         const Vec3 at = positionOf(item.getBody());
         if (distance2d(self.position, at) < kLyingItemRange)
-            blockers[blockerCount++] = {at, kLyingItemRange, kLyingItemWidth};
+            blockers[blockerCount++] = {at, kLyingItemRange, kLyingItemWidth, true};
     }
 }
 
@@ -658,13 +659,14 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
         boldUntil = now + kBackOutSteps;
         backOutUntil = std::max(backOutUntil, boldUntil);
     }
-    // Bold, it also backs towards a mine behind it, down to kMineBackRoom: between two mines
-    // the room between them is the only way out, turning a little each way.
+    // Bold, it also backs towards a mine behind it, down to kMineBackRoom, and pushes a lying
+    // item behind it out of the way: between a mine and those the room between them is the
+    // only way out, turning a little each way.
     const bool bold = now < boldUntil;
     const float back = self.heading + kPi;
     const bool backwards =
         !backOutForwards &&
-        (bold ? groundClear(back, kMinLookAhead, kWaitedEdgeMargin) && !hazardAhead(back, kMineBackRoom)
+        (bold ? groundClear(back, kMinLookAhead, kWaitedEdgeMargin) && !hazardAhead(back, kMineBackRoom, true)
               : headingClear(back, kMinLookAhead) && climbable(back, kMinLookAhead));
     // Still rolling forwards towards a mine, the brake stops sooner than the reverse gear.
     if ((!backwards || self.speed > kMineCreep) && mineJustAhead(stoppingReach())) {
@@ -829,8 +831,9 @@ bool ComputerDriver::climbable(float heading, float reach) const {
 }
 
 // In the corridor the rover would sweep along the heading: ahead (or just beside it) within
-// the range, and closer to the line than the corridor's half width.
-bool ComputerDriver::hazardAhead(float heading, float range) const {
+// the range, and closer to the line than the corridor's half width. Pushing, lying items do
+// not count.
+bool ComputerDriver::hazardAhead(float heading, float range, bool pushing) const {
     const float hx = std::cos(heading);
     const float hy = std::sin(heading);
     auto inCorridor = [&](const Vec3& at, float within, float halfWidth) {
@@ -843,7 +846,8 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
         if (inCorridor(hazards[i].at, range, hazards[i].kind == MineKind ? kMineCorridorWidth : kHazardWidth))
             return true;
     for (int i = 0; i < blockerCount; ++i)
-        if (inCorridor(blockers[i].at, blockers[i].range, blockers[i].width)) return true;
+        if (!(pushing && blockers[i].pushable) && inCorridor(blockers[i].at, blockers[i].range, blockers[i].width))
+            return true;
     return false;
 }
 

@@ -121,7 +121,7 @@ private:
     bool everyProbe(float heading, float reach, Check check) const;
     bool groundClear(float heading, float reach, float edgeMargin = computer::kEdgeMargin) const;
     bool climbable(float heading, float reach) const;
-    bool hazardAhead(float heading, float range) const;
+    bool hazardAhead(float heading, float range, bool pushing = false) const;
     bool keepUpright(bool wanted[ControlCount]) const;
     bool arcClear(bool left) const;
     void maybeBrake(float error, bool wanted[ControlCount]);
@@ -178,6 +178,7 @@ private:
     struct Blocker {
         Vec3 at;
         float range, width;
+        bool pushable;  // a lying item: it gives way to a rover that presses on
     };
     static constexpr int kMaxBlockers = 13;
     Blocker blockers[kMaxBlockers] = {};  // other rovers and lying items close by
