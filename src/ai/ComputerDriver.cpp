@@ -80,6 +80,7 @@ ComputerDriver::ComputerDriver(Game& match, int index, ComputerLevel computerLev
     const Rover& rover = *me.getRover();
     minesHurtSelf =
         rover.getLength() / 2 > kMineBehindCentre - kMineReach && rover.getHeight() / 2 > kMineAboveCentre - kMineReach;
+    levelMineClear = newMineClear(rover, 0, 0, 1);
 }
 
 void ComputerDriver::think() {
@@ -96,7 +97,11 @@ void ComputerDriver::think() {
     bool wanted[ControlCount] = {};
     waitingAtMine = false;
     drive(wanted);
-    waitedAtMine = waitingAtMine ? waitedAtMine + 1 : 0;
+    // Standing still the wait goes on, whichever rule holds the brake in a step between.
+    if (waitingAtMine)
+        ++waitedAtMine;
+    else if (std::fabs(self.speed) > kMineCreep / 2)
+        waitedAtMine = 0;
     if (wanted[Forward] && self.speed > kMineCreep && mineClose()) wanted[Forward] = false;
     useItem(wanted);
     apply(wanted);
@@ -138,16 +143,17 @@ void ComputerDriver::look() {
         const Rover& other = *game.getPlayer(j)->getRover();
         if (j == player || !other.isComplete()) continue;
         const Vec3 at = other.getPosition();
-        if (distance2d(self.position, at) < kRoverRange) blockers[blockerCount++] = {at, kRoverRange, kRoverWidth};
+        if (distance2d(self.position, at) < kRoverRange)
+            blockers[blockerCount++] = {at, kRoverRange, kRoverWidth, false};
     }
-    if (now < stuckPointUntil) blockers[blockerCount++] = {stuckPoint, kStuckPointRange, kStuckPointWidth};
+    if (now < stuckPointUntil) blockers[blockerCount++] = {stuckPoint, kStuckPointRange, kStuckPointWidth, false};
     if (!me.getRover()->hasItem()) return;
     for (int i = 0; i < game.getItemCount() && blockerCount < kMaxBlockers; ++i) {
         const Item& item = *game.getItem(i);
         if (item.isArmed() || !item.getBody()) continue;
         const Vec3 at = positionOf(item.getBody());
         if (distance2d(self.position, at) < kLyingItemRange)
-            blockers[blockerCount++] = {at, kLyingItemRange, kLyingItemWidth};
+            blockers[blockerCount++] = {at, kLyingItemRange, kLyingItemWidth, true};
     }
 }
 
@@ -193,10 +199,11 @@ void ComputerDriver::plan() {
     if ((holding || (ramming && !tuning.careless)) && targetPlayer >= 0) {
         targetItem = nullptr;
         const ItemKind kind = holding ? itemKindOf(*rover.getHeldItem()) : ShieldKind;
-        // A mine held past patience goes to the edge of the map, where nobody drives much.
+        // A mine held past patience goes to the edge of the map, where nobody drives much, or,
+        // for a rover that can lay one clear of itself only nose down, down the nearest slope.
         if (kind == MineKind && now - heldSince > kPatienceSteps) {
             aim = Aim::Away;
-            goal = nearestEdge();
+            if (levelMineClear || !downhill(goal)) goal = nearestEdge();
             return;
         }
         // A mine works behind the rover and a beamer far from everyone: close to the
@@ -219,6 +226,26 @@ void ComputerDriver::plan() {
     }
     aim = Aim::Wander;
     targetItem = nullptr;
+}
+
+// A point kDownhillReach away down the steepest slope around the rover, if one falls at least
+// kDownhillSlope on the way there.
+bool ComputerDriver::downhill(Vec3& point) const {
+    const float here = ground.heightAt(self.position.x, self.position.y);
+    float steepest = kDownhillSlope * kDownhillReach;
+    bool found = false;
+    for (int k = 0; k < kDownhillDirections; ++k) {
+        const float angle = 6.2831853f * static_cast<float>(k) / kDownhillDirections;
+        const float x = self.position.x + std::cos(angle) * kDownhillReach;
+        const float y = self.position.y + std::sin(angle) * kDownhillReach;
+        if (!ground.isOnMap(x, y, kEdgeMargin)) continue;
+        const float fall = here - ground.heightAt(x, y);
+        if (fall < steepest) continue;
+        steepest = fall;
+        point = {x, y, ground.heightAt(x, y)};
+        found = true;
+    }
+    return found;
 }
 
 // The point of the band along the map's edge (inside the margin the way keeps) nearest
@@ -632,10 +659,15 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
         boldUntil = now + kBackOutSteps;
         backOutUntil = std::max(backOutUntil, boldUntil);
     }
+    // Bold, it also backs towards a mine behind it, down to kMineBackRoom, and pushes a lying
+    // item behind it out of the way: between a mine and those the room between them is the
+    // only way out, turning a little each way.
     const bool bold = now < boldUntil;
-    const bool backwards = !backOutForwards &&
-                           headingClear(self.heading + kPi, kMinLookAhead, bold ? kWaitedEdgeMargin : kEdgeMargin) &&
-                           (bold || climbable(self.heading + kPi, kMinLookAhead));
+    const float back = self.heading + kPi;
+    const bool backwards =
+        !backOutForwards &&
+        (bold ? groundClear(back, kMinLookAhead, kWaitedEdgeMargin) && !hazardAhead(back, kMineBackRoom, true)
+              : headingClear(back, kMinLookAhead) && climbable(back, kMinLookAhead));
     // Still rolling forwards towards a mine, the brake stops sooner than the reverse gear.
     if ((!backwards || self.speed > kMineCreep) && mineJustAhead(stoppingReach())) {
         // Stopped with the way back blocked: round the mine at full lock on a side whose arc
@@ -649,9 +681,14 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
         wanted[Brake] = true;
         return true;
     }
-    wanted[backwards ? Backward : Forward] = true;
-    if (backOutTurn < 0) wanted[backwards ? Left : Right] = true;
-    if (backOutTurn > 0) wanted[backwards ? Right : Left] = true;
+    // Between two mines it creeps, so the brake stops it short of the one behind.
+    wanted[backwards ? Backward : Forward] = !(bold && backwards && -self.speed > kMineCreep);
+    int turn = backOutTurn;
+    // Backwards the tail swings out to the side steered to: never towards a mine beside it.
+    const int mineSide = backwards ? mineBeside() : 0;
+    if (turn != 0 && turn == -mineSide) turn = -turn;
+    if (turn < 0) wanted[backwards ? Left : Right] = true;
+    if (turn > 0) wanted[backwards ? Right : Left] = true;
     if (jumpOut) {
         maybeJump(true, wanted);
         jumpOut = false;
@@ -695,6 +732,12 @@ bool ComputerDriver::dodging(bool wanted[ControlCount]) {
     }
     if (ballSeenAt < 0) ballSeenAt = now;
     if (now - ballSeenAt < tuning.reactionSteps) return false;
+    // Driving out of the line is slow from rest or head on: a ball this close is jumped over.
+    for (int i = 0; i < hazardCount; ++i)
+        if (hazards[i].kind != MineKind && distance2d(hazards[i].at, self.position) < kJumpBallDistance) {
+            maybeJump(true, wanted);
+            break;
+        }
     bool forwards = std::cos(wrap(away - self.heading)) >= 0;
     if (!groundClear(forwards ? self.heading : self.heading + kPi, kDodgeLook)) {
         forwards = !forwards;
@@ -788,8 +831,9 @@ bool ComputerDriver::climbable(float heading, float reach) const {
 }
 
 // In the corridor the rover would sweep along the heading: ahead (or just beside it) within
-// the range, and closer to the line than the corridor's half width.
-bool ComputerDriver::hazardAhead(float heading, float range) const {
+// the range, and closer to the line than the corridor's half width. Pushing, lying items do
+// not count.
+bool ComputerDriver::hazardAhead(float heading, float range, bool pushing) const {
     const float hx = std::cos(heading);
     const float hy = std::sin(heading);
     auto inCorridor = [&](const Vec3& at, float within, float halfWidth) {
@@ -802,7 +846,8 @@ bool ComputerDriver::hazardAhead(float heading, float range) const {
         if (inCorridor(hazards[i].at, range, hazards[i].kind == MineKind ? kMineCorridorWidth : kHazardWidth))
             return true;
     for (int i = 0; i < blockerCount; ++i)
-        if (inCorridor(blockers[i].at, blockers[i].range, blockers[i].width)) return true;
+        if (!(pushing && blockers[i].pushable) && inCorridor(blockers[i].at, blockers[i].range, blockers[i].width))
+            return true;
     return false;
 }
 
@@ -848,6 +893,24 @@ bool ComputerDriver::mineClose() const {
             return true;
     }
     return false;
+}
+
+// The side of the nearest mine within kMineSlowRange (ahead, beside or behind): +1 to the
+// rover's left, -1 to its right, 0 none.
+int ComputerDriver::mineBeside() const {
+    int side = 0;
+    float nearest = kMineSlowRange;
+    for (int i = 0; i < hazardCount; ++i) {
+        if (hazards[i].kind != MineKind) continue;
+        const float dx = hazards[i].at.x - self.position.x;
+        const float dy = hazards[i].at.y - self.position.y;
+        const float d = std::hypot(dx, dy);
+        const float left = dy * self.forwardX - dx * self.forwardY;
+        if (d >= nearest || std::fabs(left) < 1e-3f) continue;
+        nearest = d;
+        side = left > 0 ? 1 : -1;
+    }
+    return side;
 }
 
 float ComputerDriver::stoppingReach() const { return kMineBrake + std::max(self.speed, 0.0f) * kMineBrakeSeconds; }
@@ -898,7 +961,7 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     if (heldFor > kPatienceSteps &&
         (kind != MineKind || ((nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents())))
         wanted[Action] = true;
-    if (kind == MineKind && !mineSafeToDrop()) wanted[Action] = false;
+    if (kind == MineKind && !mineSafeToDrop(wanted)) wanted[Action] = false;
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
 }
 
@@ -991,11 +1054,33 @@ int ComputerDriver::chasedBy() const {
 
 // A mine let go at a crawl or in a turn lands on the rover's own tail; on a slope it slides
 // after the rover; one at its own start point waits for it being put back there; one beside
-// a lying item or another mine guards a place the rover itself comes back to.
-bool ComputerDriver::mineSafeToDrop() const {
-    if (self.speed < kMineSpeed || held[Left] || held[Right]) return false;
-    return tuning.careless || (self.up >= kMineLevelUp && self.nose >= kMineNoseDown && !nearOwnStart() &&
-                               !nearLyingItem() && !mineNear(self.position, kMineSpacing));
+// a lying item or another mine guards a place the rover itself comes back to. A turn is the
+// steering held and the steering this step asks for: the mine drops in the same step.
+// A rover whose level mine would land on it lets one go only in a pose that puts the mine
+// clear of its chassis, which takes the nose down a slope: there the mine may slide a little
+// after it, which costs less than a hit at once. Held kMineGambleSteps without finding such a
+// slope, it lets the mine go on level ground after all, or it would never take another item.
+bool ComputerDriver::mineSafeToDrop(const bool wanted[ControlCount]) const {
+    if (self.speed < kMineSpeed || held[Left] || held[Right] || wanted[Left] || wanted[Right]) return false;
+    const float lowestNose = levelMineClear ? kMineNoseDown : kMineNoseDownClearing;
+    return tuning.careless ||
+           (self.up >= kMineLevelUp && self.nose >= lowestNose &&
+            (newMineClear(*me.getRover(), self.nose, self.roll, self.up) || now - heldSince > kMineGambleSteps) &&
+            !nearOwnStart() && !nearLyingItem() && !mineNear(self.position, kMineSpacing));
+}
+
+// Where the mine is laid is fixed in the world's up (half a unit above the point one unit
+// behind the centre), so in the chassis's own frame it moves with the rover's pitch and roll
+// (the z of its forward, left and up axes): nose down it lies further back. Clear when no
+// corner, whatever its random turn, reaches the chassis box.
+bool ComputerDriver::newMineClear(const Rover& rover, float nose, float roll, float up) {
+    const float along = -kMineBehindCentre + kMineAboveCentre * nose;
+    const float across = kMineAboveCentre * roll;
+    const float above = kMineAboveCentre * up;
+    const float dx = std::max(std::fabs(along) - rover.getLength() / 2, 0.0f);
+    const float dy = std::max(std::fabs(across) - rover.getWidth() / 2, 0.0f);
+    const float dz = std::max(std::fabs(above) - rover.getHeight() / 2, 0.0f);
+    return dx * dx + dy * dy + dz * dz > kMineReach * kMineReach;
 }
 
 // A mine got rid of lies where the rover will not hunt soon: away from every opponent (an

@@ -24,6 +24,7 @@
 
 class Game;
 class Player;
+class Rover;
 
 // The kind of an item, read from its row in the table of kinds (an aimed ball is a kind of
 // its own); an item made without a kind counts as a shield.
@@ -120,14 +121,16 @@ private:
     bool everyProbe(float heading, float reach, Check check) const;
     bool groundClear(float heading, float reach, float edgeMargin = computer::kEdgeMargin) const;
     bool climbable(float heading, float reach) const;
-    bool hazardAhead(float heading, float range) const;
+    bool hazardAhead(float heading, float range, bool pushing = false) const;
     bool keepUpright(bool wanted[ControlCount]) const;
     bool arcClear(bool left) const;
     void maybeBrake(float error, bool wanted[ControlCount]);
     float stoppingReach() const;
     bool mineJustAhead(float reach, float* across = nullptr) const;
     bool mineClose() const;
-    bool mineSafeToDrop() const;
+    int mineBeside() const;
+    bool mineSafeToDrop(const bool wanted[ControlCount]) const;
+    static bool newMineClear(const Rover& rover, float nose, float roll, float up);
     bool farFromOpponents() const;
     void maybeJump(bool occasion, bool wanted[ControlCount]);
 
@@ -142,6 +145,7 @@ private:
     bool nearLyingItem() const;
     int chasedBy() const;
     Vec3 nearestEdge() const;
+    bool downhill(Vec3& point) const;
     bool nearEdge() const;
 
     void apply(const bool wanted[ControlCount]);
@@ -160,6 +164,7 @@ private:
     int nextPathSearch = 0;
 
     bool minesHurtSelf = false;
+    bool levelMineClear = true;  // its mine laid on level ground lands clear of its chassis
     int now = 0;
     bool held[ControlCount] = {};
     Self self{};
@@ -173,6 +178,7 @@ private:
     struct Blocker {
         Vec3 at;
         float range, width;
+        bool pushable;  // a lying item: it gives way to a rover that presses on
     };
     static constexpr int kMaxBlockers = 13;
     Blocker blockers[kMaxBlockers] = {};  // other rovers and lying items close by
@@ -210,7 +216,7 @@ private:
     int stuckPointUntil = 0;
     bool jumpOut = false;
     bool waitingAtMine = false;  // this step: on the brake, a mine ahead and the way back blocked
-    int waitedAtMine = 0;        // steps in a row of that
+    int waitedAtMine = 0;        // steps of that since it last moved
     int boldUntil = 0;           // backing out after that wait, more boldly, until then
     bool reversing = false;
 

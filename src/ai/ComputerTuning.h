@@ -113,8 +113,10 @@ constexpr float kKeepTarget = 0.75f;
 constexpr float kKeepTargetBonus = 1.5f;
 // A lying item counts this much further away per unit it lies above the rover (a climb).
 constexpr float kClimbCost = 2.0f;
-// An item that has fallen this far below the ground, or lies off the map, is out of play.
-constexpr float kLostBelowGround = 2.0f;
+// An item whose centre lies this far below the ground, or off the map, is out of play: items
+// lie with their centre above it, and one sunk into a dune (seen: half a unit) is touched
+// by no wheel or chassis driving over it.
+constexpr float kLostBelowGround = 0.35f;
 
 // --- Using items ----------------------------------------------------------------------------
 // Ball: the opponent within kBallRange and within kBallCone of the heading.
@@ -152,6 +154,14 @@ constexpr float kMineSpeed = 1.5f;
 // never within kMineSpacing of another armed mine (a field of them the rover itself must cross).
 constexpr float kMineLevelUp = 0.96f;
 constexpr float kMineNoseDown = -0.1f;
+// A rover whose level mine would land on its own chassis (see kMineBehindCentre) may let
+// one go with the nose down to this, the pose that lays the mine clear of it.
+constexpr float kMineNoseDownClearing = -0.3f;
+// Such a rover, past patience, heads kDownhillReach down the steepest of kDownhillDirections
+// around it that falls at least kDownhillSlope (units per unit); see kMineGambleSteps.
+constexpr float kDownhillReach = 6.0f;
+constexpr int kDownhillDirections = 16;
+constexpr float kDownhillSlope = 0.25f;
 constexpr float kMineSpacing = 5.0f;
 // Nor within this distance of the rover's own start point, where the match puts it back, nor
 // next to a lying item (kMineBerth and a unit). Items next to an armed mine are not fetched.
@@ -177,6 +187,9 @@ constexpr float kMineThreat = 2.5f;
 // An item held this long without its moment coming is used anyway, so the rover can take
 // the next one (a shield then rams the opponent).
 constexpr int kPatienceSteps = 900;
+// A mine that could land on the rover's own chassis is let go on level ground too once held
+// this long: holding it for good the rover would take no other item.
+constexpr int kMineGambleSteps = 4 * kPatienceSteps;
 
 // --- Keeping clear --------------------------------------------------------------------------
 // A heading is blocked by what lies in the corridor the rover would sweep along it: from
@@ -211,6 +224,9 @@ constexpr float kMineAside = 0.6f;
 // trying a climb that looked too steep (it came down that way).
 constexpr int kMineWaitSteps = 150;
 constexpr float kWaitedEdgeMargin = 1.2f;
+// Backing out so, it comes as close as kMineBackRoom (from its centre) to a mine behind it,
+// at a creep: between two of them that room is the only way out.
+constexpr float kMineBackRoom = 2.4f;
 // Mines block a wider corridor than balls: a turning rover sweeps more than its width.
 constexpr float kMineCorridorWidth = 1.9f;
 // Dodging: an armed ball (its own returning ones too) seen coming that would pass within
@@ -219,6 +235,9 @@ constexpr float kMineCorridorWidth = 1.9f;
 // The ground kDodgeLook along that way must be drivable.
 constexpr float kDodgeMiss = 2.0f;
 constexpr float kDodgeLook = 2.4f;
+// A ball seen coming that is closer than kJumpBallDistance, still on its way in, is jumped
+// over (the level's jump chance): out of its line the rover often cannot get in time.
+constexpr float kJumpBallDistance = 2.5f;
 // other rovers within kRoverRange, kRoverWidth (unless the rover rams them with its own
 // shield up);
 constexpr float kRoverRange = 3.0f;

@@ -34,6 +34,45 @@ protected:
     std::string flat(const std::vector<Point>& items) {
         return gametest::flatLevel(dir, {{4, 8, 1}, {12, 8, 1}, {8, 4, 1}, {8, 12, 1}}, items);
     }
+
+    // A computer of the level (player 0, on the rover given) against an idle person on the
+    // scout, on the flat map.
+    std::unique_ptr<Game> againstPerson(ComputerLevel level, const char* rover = gametest::kRovers[0]) {
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, level}, Seat{false, level}}, 7);
+        const char* const rovers[2] = {rover, "data/rover_scout.opt"};
+        ::testing::internal::CaptureStdout();
+        game->setup(2, flat({}).c_str(), rovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        return game;
+    }
+
+    // A lying item of the kind, this far ahead of the player's rover and to its left (as the
+    // rover stands now); it comes back there when taken.
+    static Item* placeBy(Game& game, int player, ItemKind kind, float ahead, float left) {
+        const Rover& rover = *game.getPlayer(player)->getRover();
+        const dReal* R = dBodyGetRotation(rover.getChassisBody());
+        const float fx = static_cast<float>(R[0]), fy = static_cast<float>(R[4]);
+        const Vec3 at = rover.getPosition();
+        Item* item = createItem(kind, game);
+        game.adoptItem(item);
+        game.addItem(item);
+        const float x = at.x + fx * ahead - fy * left, y = at.y + fy * ahead + fx * left;
+        item->place(x, y, 0.5f);
+        item->setSpawnPoint(x, y, 0.5f);
+        return item;
+    }
+
+    // A lying item of the kind just above the player's rover, to be taken at once.
+    static Item* onTopOf(Game& game, int player, ItemKind kind) {
+        const Vec3 at = game.getPlayer(player)->getRover()->getPosition();
+        Item* item = createItem(kind, game);
+        game.adoptItem(item);
+        game.addItem(item);
+        item->place(at.x, at.y, at.z + 0.6f);
+        item->setSpawnPoint(at.x, at.y, at.z + 0.6f);
+        return item;
+    }
 };
 
 TEST_F(ComputerMatch, PeopleTakeTheControlsFilesInTurnAndEachGetsAViewOrEveryComputerDoes) {
@@ -93,26 +132,10 @@ TEST_F(ComputerMatch, AComputerGoesRoundAMineJustAheadToAnItemBeyondIt) {
     for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
         for (float side : {-1.0f, 1.0f}) {
             dRandSetSeed(3);
-            auto game = std::make_unique<Game>();
-            game->setSeats({Seat{true, level}, Seat{false, level}}, 7);
-            ::testing::internal::CaptureStdout();
-            game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
-            ::testing::internal::GetCapturedStdout();
+            auto game = againstPerson(level);
             Player& computer = *game->getPlayer(0);
-            const dReal* R = dBodyGetRotation(computer.getRover()->getChassisBody());
-            const float fx = static_cast<float>(R[0]), fy = static_cast<float>(R[4]);
-            const Vec3 at = computer.getRover()->getPosition();
-            auto place = [&](ItemKind kind, float ahead, float across) {
-                Item* item = createItem(kind, *game);
-                game->adoptItem(item);
-                game->addItem(item);
-                const float x = at.x + fx * ahead - fy * across, y = at.y + fy * ahead + fx * across;
-                item->place(x, y, 0.5f);
-                item->setSpawnPoint(x, y, 0.5f);
-                return item;
-            };
-            place(MineKind, 3.5f, 0)->arm();
-            const Item* wanted = place(BallKind, 9.0f, 3.0f * side);
+            placeBy(*game, 0, MineKind, 3.5f, 0)->arm();
+            const Item* wanted = placeBy(*game, 0, BallKind, 9.0f, 3.0f * side);
             bool fetched = false;
             for (int step = 0; step < 3000 && !fetched; ++step) {
                 game->update();
@@ -125,16 +148,73 @@ TEST_F(ComputerMatch, AComputerGoesRoundAMineJustAheadToAnItemBeyondIt) {
     }
 }
 
+// Two armed mines lie on the computer's line, one just ahead of its nose and one a rover's
+// length behind its tail, and the item it wants lies off to one side: every turn forwards
+// sweeps the rover over the mine ahead, and the way back is short of the usual look. It stood
+// on its brake between them for good; it must work its way out and fetch the item, with all
+// its points.
+TEST_F(ComputerMatch, AComputerBetweenTwoMinesOnItsLineWorksItsWayOut) {
+    const struct {
+        const char* rover;
+        float ahead, behind;
+    } cases[] = {
+        {"data/rover_crawler.opt", 2.1f, 4.7f},
+        {"data/rover_buggy.opt", 2.1f, 4.7f},
+        {"data/rover_scout.opt", 2.2f, 4.4f},
+    };
+    for (const auto& c : cases) {
+        dRandSetSeed(3);
+        auto game = againstPerson(ComputerLevel::Normal, c.rover);
+        Player& computer = *game->getPlayer(0);
+        placeBy(*game, 0, MineKind, c.ahead, 0)->arm();
+        placeBy(*game, 0, MineKind, -c.behind, 0)->arm();
+        const Item* wanted = placeBy(*game, 0, BallKind, 0.5f, 7.0f);
+        bool fetched = false;
+        int step = 0;
+        for (; step < 6000 && !fetched; ++step) {
+            game->update();
+            fetched = computer.getRover()->getHeldItem() == wanted;
+        }
+        EXPECT_TRUE(fetched) << c.rover << ": still without the item after " << step << " steps";
+        EXPECT_EQ(computer.getPoints(), 5) << c.rover;
+    }
+}
+
+// The idle person lets an aimed ball go at a hard computer from across the map, whatever the
+// computer is doing then (each case a fresh match): from rest or head on, driving out of the
+// ball's line is too slow, and the computer is hit unless it jumps the ball. It may be hit
+// by one of the six (its jump is a chance, not a certainty).
+TEST_F(ComputerMatch, AHardComputerMostlyGetsOutOfTheWayOfAnAimedBallFromAfar) {
+    int hits = 0;
+    std::string hitAfter;
+    for (int launchAt : {40, 120, 200, 280, 360, 440}) {
+        dRandSetSeed(3);
+        auto game = againstPerson(ComputerLevel::Hard);
+        Player& computer = *game->getPlayer(0);
+        for (int step = 0; step < launchAt; ++step) game->update();
+        Player& person = *game->getPlayer(1);
+        const Item* ball = onTopOf(*game, 1, BallDirectKind);
+        for (int step = 0; step < 100 && !person.getRover()->hasItem(); ++step) game->update();
+        ASSERT_TRUE(person.getRover()->hasItem()) << launchAt;
+        person.pressControl(Player::Action, true);
+        game->update();
+        person.pressControl(Player::Action, false);
+        ASSERT_TRUE(ball->isArmed()) << launchAt;
+        for (int step = 0; step < 400; ++step) game->update();
+        if (computer.getPoints() < 5) {
+            ++hits;
+            hitAfter += " " + std::to_string(launchAt);
+        }
+    }
+    EXPECT_LE(hits, 1) << "hit by the balls let go after" << hitAfter << " steps";
+}
+
 // A person sits under a raised shield with the only item just beyond it: whoever touches
 // the shield loses a point. A hard computer keeps away from it instead of going round it to
 // the item.
 TEST_F(ComputerMatch, AHardComputerKeepsClearOfAShieldedOpponent) {
     dRandSetSeed(3);
-    auto game = std::make_unique<Game>();
-    game->setSeats({Seat{true, ComputerLevel::Hard}, Seat{false, ComputerLevel::Hard}}, 7);
-    ::testing::internal::CaptureStdout();
-    game->setup(2, flat({}).c_str(), gametest::kRovers, settings);
-    ::testing::internal::GetCapturedStdout();
+    auto game = againstPerson(ComputerLevel::Hard);
     Player& computer = *game->getPlayer(0);
     Player& person = *game->getPlayer(1);
     const Vec3 from = computer.getRover()->getPosition();
@@ -152,6 +232,38 @@ TEST_F(ComputerMatch, AHardComputerKeepsClearOfAShieldedOpponent) {
     int step = 0;
     for (; step < 3000 && computer.getPoints() == 5; ++step) game->update();
     EXPECT_EQ(computer.getPoints(), 5) << "a point lost after " << step << " steps";
+}
+
+// The computer is handed a mine on flat ground, with the idle person far enough away for it
+// to be let go at the map's edge. A mine is laid half a unit up, one unit behind the centre:
+// the crawler's chassis reaches into that space (a level drop could land the mine on its own
+// tail), so on flat ground, with no slope to lay it on, it keeps the mine for a long while;
+// the scout is clear of it and lays its own. Nobody loses a point.
+TEST_F(ComputerMatch, AComputerLaysAMineOnFlatGroundOnlyWhenItLandsClearOfItsOwnChassis) {
+    const struct {
+        const char* rover;
+        bool lays;
+    } cases[] = {
+        {"data/rover_scout.opt", true},
+        {"data/rover_crawler.opt", false},
+    };
+    for (const auto& c : cases) {
+        dRandSetSeed(3);
+        auto game = againstPerson(ComputerLevel::Normal, c.rover);
+        Player& computer = *game->getPlayer(0);
+        const Item* mine = onTopOf(*game, 0, MineKind);
+        bool taken = false;
+        for (int step = 0; step < 100 && !taken; ++step) {
+            game->update();
+            taken = computer.getRover()->getHeldItem() == mine && computer.getRover()->hasItem();
+        }
+        ASSERT_TRUE(taken) << c.rover;
+        for (int step = 0; step < 3400 && !mine->isArmed(); ++step) game->update();
+        EXPECT_EQ(mine->isArmed(), c.lays) << c.rover;
+        for (int step = 0; step < 500; ++step) game->update();
+        EXPECT_EQ(computer.getPoints(), 5) << c.rover;
+        EXPECT_EQ(game->getPlayer(1)->getPoints(), 5) << c.rover;
+    }
 }
 
 // The same seeds give the same match, step for step; the computers' seed alone changes it.
