@@ -665,6 +665,7 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
     if (waitedAtMine > kMineWaitSteps) {
         boldUntil = now + kBackOutSteps;
         backOutUntil = std::max(backOutUntil, boldUntil);
+        backOutForwards = false;  // forwards is where the mine is
     }
     // Bold, it also backs towards a mine behind it, down to kMineBackRoom, and pushes a lying
     // item behind it out of the way: between a mine and those the room between them is the
