@@ -443,10 +443,17 @@ void ComputerDriver::watchProgress() {
     const Vec3& before = progressRing[progressChecks % kProgressRing];
     const float moved = distance2d(self.position, before);
     if (moved > kFreeAgain) stuckTimes = 0;
-    // Creeping and backing away near a mine is slow on purpose, not stuck.
-    if (moved >= kStillDistance || now < backOutUntil || mineNear(self.position, kHazardRange) ||
-        static_cast<float>(driven) < kDrivenShare * static_cast<float>(kProgressRing * kProgressSteps))
+    if (moved >= kStillDistance ||
+        static_cast<float>(driven) < kDrivenShare * static_cast<float>(kProgressRing * kProgressSteps)) {
+        excusedSteps = 0;
         return;
+    }
+    // Creeping and backing away near a mine is slow on purpose, not stuck; for a while.
+    if (now < backOutUntil || mineNear(self.position, kHazardRange)) {
+        excusedSteps += kProgressSteps;
+        if (excusedSteps < kExcusedStuckSteps) return;
+    }
+    excusedSteps = 0;
     // Out the other way, steering to another side each time; stuck again and again, a jump.
     // For a while the way avoids the place it got stuck at.
     ++stuckTimes;
@@ -658,6 +665,7 @@ bool ComputerDriver::backingOut(bool wanted[ControlCount]) {
     if (waitedAtMine > kMineWaitSteps) {
         boldUntil = now + kBackOutSteps;
         backOutUntil = std::max(backOutUntil, boldUntil);
+        backOutForwards = false;  // forwards is where the mine is
     }
     // Bold, it also backs towards a mine behind it, down to kMineBackRoom, and pushes a lying
     // item behind it out of the way: between a mine and those the room between them is the

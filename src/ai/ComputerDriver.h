@@ -211,7 +211,8 @@ private:
     int backOutUntil = 0;
     int backOutTurn = 0;  // -1 left, +1 right, 0 straight
     bool backOutForwards = false;
-    int stuckTimes = 0;  // in a row, without getting free in between
+    int stuckTimes = 0;    // in a row, without getting free in between
+    int excusedSteps = 0;  // stuck but excused (a mine near, backing out) since it last moved
     Vec3 stuckPoint{0, 0, 0};
     int stuckPointUntil = 0;
     bool jumpOut = false;

@@ -91,6 +91,10 @@ constexpr float kStuckPointAhead = 1.5f;
 constexpr int kStuckPointSteps = 600;
 constexpr float kStuckPointRange = 4.0f;
 constexpr float kStuckPointWidth = 1.5f;
+// Near a mine, or while backing out, slow progress is on purpose and does not count as stuck,
+// but only for kExcusedStuckSteps in a row: a rover pressing a driving key that long without
+// moving is stuck all the same (else the mine rules and the stuck rule hold it there for good).
+constexpr int kExcusedStuckSteps = 500;
 // Off its wheels: the chassis's up axis below this. The driver lets go of the keys and
 // waits for the match to put it back (a jump would only start that wait again).
 constexpr float kOffWheelsUp = 0.3f;
