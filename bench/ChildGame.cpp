@@ -48,15 +48,17 @@ bool exited(pid_t pid, int waitMs) {
 
 }  // namespace
 
-std::string gameBinary() {
+std::string siblingBinary(const std::string& name) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "rover-rumble";
+    if (n <= 0) return name;
     std::string path(self, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/') + 1) + "rover-rumble";
+    return path.substr(0, path.rfind('/') + 1) + name;
 }
 
-ChildGame::ChildGame(const std::vector<std::string>& arguments) {
+std::string gameBinary() { return siblingBinary("rover-rumble"); }
+
+ChildGame::ChildGame(const std::vector<std::string>& arguments, const std::string& binary) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -66,7 +68,7 @@ ChildGame::ChildGame(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     std::vector<std::string> argv = arguments;
-    argv.insert(argv.begin(), gameBinary());
+    argv.insert(argv.begin(), binary);
     std::vector<std::string> env = childEnvironment();
     started = monotonicMs();
     if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(), pointers(env).data()) != 0)

@@ -11,12 +11,13 @@
 
 namespace bench {
 
-// The game binary in the bench's own folder.
+// A program in the bench's own folder (the game: "rover-rumble").
+std::string siblingBinary(const std::string& name);
 std::string gameBinary();
 
 class ChildGame {
 public:
-    explicit ChildGame(const std::vector<std::string>& arguments);
+    explicit ChildGame(const std::vector<std::string>& arguments, const std::string& binary = gameBinary());
     ~ChildGame();
     ChildGame(const ChildGame&) = delete;
     ChildGame& operator=(const ChildGame&) = delete;

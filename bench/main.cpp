@@ -11,7 +11,8 @@
 // process: startup_ms
 // (process start to the first menu frame), match_setup_ms (a match's start to its first
 // frame; --match goes through the same start as the menu's end) and match_rss_mb (peak
-// resident memory over a running match, 60 s; 10 s with --quick).
+// resident memory over a running match, 60 s; 10 s with --quick) and memory_floor_mb (the
+// same peak of rover-rumble-memory-floor: the game's libraries with nothing of the game).
 #include "BenchMatch.h"
 #include "ChildGame.h"
 #include "Figures.h"
@@ -145,6 +146,17 @@ bool measureMatchMemory(double seconds) {
     return true;
 }
 
+// The same peak for the libraries alone: rover-rumble-memory-floor opens them as a match
+// does and draws one frame of each kind, then its peak is read a second later.
+bool measureMemoryFloor() {
+    bench::ChildGame floor({}, bench::siblingBinary("rover-rumble-memory-floor"));
+    if (floor.waitForStamp("floor frame", kChildTimeoutMs) < 0 || !floor.runFor(1000)) return fail("memory_floor_mb");
+    const long peakKb = floor.peakResidentKb();
+    if (peakKb < 0) return fail("memory_floor_mb");
+    report({"memory_floor_mb", double(peakKb) / 1024, "MB", 0});
+    return true;
+}
+
 bool measureInProcess(const Options& options) {
     const int frames = options.frames > 0 ? options.frames : (options.quick ? 40 : 120);
     if (wanted(options, "physics_step_us")) {
@@ -201,6 +213,10 @@ bool measureChildren(const Options& options) {
         progress("match_rss_mb");
         std::fprintf(stderr, "  over %.0f s of a running match\n", seconds);
         ok = measureMatchMemory(seconds) && ok;
+    }
+    if (wanted(options, "memory_floor_mb")) {
+        progress("memory_floor_mb");
+        ok = measureMemoryFloor() && ok;
     }
     return ok;
 }
