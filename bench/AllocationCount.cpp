@@ -1,5 +1,7 @@
 #include "AllocationCount.h"
 
+#include "game/StepMemory.h"
+
 #include <pthread.h>
 
 #include <atomic>
@@ -16,12 +18,17 @@ std::atomic<long> allocations{0};
 void* allocate(std::size_t size) {
     if (counting.load(std::memory_order_acquire) && pthread_equal(pthread_self(), countedThread))
         allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = stepmemory::allocate(size)) return block;
     return std::malloc(size ? size : 1);
 }
 
 void* allocateOrThrow(std::size_t size) {
     if (void* p = allocate(size)) return p;
     throw std::bad_alloc();
+}
+
+void release(void* p) noexcept {
+    if (!stepmemory::release(p)) std::free(p);
 }
 
 }  // namespace
@@ -46,8 +53,8 @@ void* operator new(std::size_t size) { return allocateOrThrow(size); }
 void* operator new[](std::size_t size) { return allocateOrThrow(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
 #pragma GCC diagnostic pop

@@ -14,6 +14,7 @@
 #include "app/ConsoleTexts.h"
 #include "app/FrameClock.h"
 #include "game/Player.h"
+#include "game/StepMemory.h"
 #include "game/Tuning.h"
 #include "items/Item.h"
 #include "particles/ParticleSystem.h"
@@ -29,6 +30,7 @@ void Game::update() {
 }
 
 void Game::step() {
+    const stepmemory::Scope stepBlocks;
     for (const auto& computer : computers)
         if (computer) computer->think();
     dSpaceCollide(space, this, &Game::nearCallback);
