@@ -9,7 +9,10 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,16 +90,45 @@ void reportUnmapped(int deviceIndex) {
                 name ? name : "a joystick", guid, kMappingFile);
 }
 
-}  // namespace
-
-bool startControllers(PadSeats& seats, SubsystemStart start) {
-    if (started) return true;
+// The subsystem's start: empty when it started, else SDL's reason (kept as text: SDL's
+// error is the calling thread's own).
+std::string startSubsystem(SubsystemStart start) {
     // SDL would otherwise turn Ctrl+C into an event nobody reads, and there is no SDL window
     // whose focus could decide whether controllers count.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if ((start ? start : &SDL_InitSubSystem)(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::printf("no game controllers: %s\n", SDL_GetError());
+    if ((start ? start : &SDL_InitSubSystem)(SDL_INIT_GAMECONTROLLER) == 0) return "";
+    const char* reason = SDL_GetError();
+    return reason && *reason ? reason : "SDL gave no reason";
+}
+
+// The start begun by beginControllers, until startControllers takes it.
+std::future<std::string>& pendingStart() {
+    static std::future<std::string> start;
+    return start;
+}
+
+// A program that ends before startControllers waits for the start and undoes it, so that no
+// thread is inside SDL while the process ends.
+void undoPendingStartAtExit() {
+    if (!pendingStart().valid()) return;
+    if (pendingStart().get().empty()) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+}  // namespace
+
+void beginControllers(SubsystemStart start) {
+    if (started || pendingStart().valid()) return;
+    static const bool undoAtExit = std::atexit(undoPendingStartAtExit) == 0;
+    (void)undoAtExit;
+    pendingStart() = std::async(std::launch::async, startSubsystem, start);
+}
+
+bool startControllers(PadSeats& seats, SubsystemStart start) {
+    if (started) return true;
+    const std::string failure = pendingStart().valid() ? pendingStart().get() : startSubsystem(start);
+    if (!failure.empty()) {
+        std::printf("no game controllers: %s\n", failure.c_str());
         return false;
     }
     started = true;

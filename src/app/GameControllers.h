@@ -19,8 +19,13 @@ class PadSeats;
 // SDL_InitSubSystem's shape, so that a check can make the start fail.
 using SubsystemStart = int (*)(uint32_t flags);
 
-// Starts the subsystem, reads the extra mappings and plugs the controllers already there
-// into `seats`. False (and one console line) when SDL cannot start it.
+// Begins the subsystem's start on a thread of its own (SDL may spend a while looking for a
+// session bus), so that it overlaps whatever the caller does next. The next startControllers
+// waits for it and takes its result instead of starting the subsystem itself, whatever
+// start it is given. Nothing when started or already begun.
+void beginControllers(SubsystemStart start = nullptr);
+// Starts the subsystem (or takes the start begun), reads the extra mappings and plugs the
+// controllers already there into `seats`. False (and one console line) when SDL cannot start it.
 bool startControllers(PadSeats& seats, SubsystemStart start = nullptr);
 // What happened since the last poll, handed to `seats`; nothing when not started.
 void pollControllers(PadSeats& seats);

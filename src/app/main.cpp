@@ -1,5 +1,5 @@
-// Program entry: find the data, open the window (while the sound system opens and the
-// menu's pictures are decoded beside it), install the callbacks, prepare the graphics
+// Program entry: find the data, open the window (while the sound system and the game
+// controllers start and the menu's pictures are decoded beside it), install the callbacks, prepare the graphics
 // context, finish the sound system's start, open the menu (or, with --match, a match; with
 // --replay, a recorded match) and the game controllers, then hand control to the toolkit's
 // event loop for good.
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     enterDataHome();
     if (replayFile.empty() && !direct.valid) Menu::prefetchPictures();
     beginSound();
+    beginControllers();
     initWindow(&argc, argv);
     timingPieceDone("window and GL context");
     registerCallbacks();

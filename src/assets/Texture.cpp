@@ -75,41 +75,58 @@ void createTexture(unsigned int& texture, int components, int width, int height,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-// The pictures prefetchTgaFiles decodes, each handed out once.
+// The batch of pictures prefetchTgaFiles decodes, each handed out once. Its thread alone
+// writes the pictures until it is done; the drawing thread reads them only after waiting
+// for it, and replaces the batch only then.
 struct Prefetched {
     std::vector<std::string> paths;
     std::vector<std::unique_ptr<TgaImage>> images;  // null once taken or when it failed
     std::future<void> decoded;
 };
 
-Prefetched& prefetched() {
-    static auto* ahead = new Prefetched();  // never destroyed: the thread may outlive main
-    return *ahead;
+std::unique_ptr<Prefetched>& currentBatch() {
+    static auto* batch = new std::unique_ptr<Prefetched>();  // never destroyed: a thread may outlive main
+    return *batch;
+}
+
+int batchIndex(const Prefetched& batch, const char* path) {
+    for (size_t i = 0; i < batch.paths.size(); ++i)
+        if (batch.paths[i] == path) return static_cast<int>(i);
+    return -1;
 }
 
 std::unique_ptr<TgaImage> takePrefetched(const char* path) {
-    Prefetched& ahead = prefetched();
-    for (size_t i = 0; i < ahead.paths.size(); ++i) {
-        if (ahead.paths[i] != path) continue;
-        if (ahead.decoded.valid()) ahead.decoded.get();
-        return std::move(ahead.images[i]);
-    }
-    return nullptr;
+    const std::unique_ptr<Prefetched>& batch = currentBatch();
+    const int at = batch ? batchIndex(*batch, path) : -1;
+    if (at < 0) return nullptr;
+    if (batch->decoded.valid()) batch->decoded.get();
+    return std::move(batch->images[static_cast<size_t>(at)]);
 }
 
 }  // namespace
 
 void prefetchTgaFiles(std::vector<std::string> paths) {
-    Prefetched& ahead = prefetched();
-    if (!ahead.paths.empty()) return;
-    ahead.images.resize(paths.size());
-    ahead.paths = std::move(paths);
-    ahead.decoded = std::async(std::launch::async, [&ahead] {
-        for (size_t i = 0; i < ahead.paths.size(); ++i) {
+    std::unique_ptr<Prefetched>& batch = currentBatch();
+    if (batch && batch->decoded.valid()) batch->decoded.get();
+    auto next = std::make_unique<Prefetched>();
+    next->images.resize(paths.size());
+    next->paths = std::move(paths);
+    next->decoded = std::async(std::launch::async, [ahead = next.get()] {
+        for (size_t i = 0; i < ahead->paths.size(); ++i) {
             auto image = std::make_unique<TgaImage>();
-            if (image->load(ahead.paths[i])) ahead.images[i] = std::move(image);
+            if (image->load(ahead->paths[i])) ahead->images[i] = std::move(image);
         }
     });
+    batch = std::move(next);
+}
+
+bool isTgaFilePrefetched(const char* path) {
+    const std::unique_ptr<Prefetched>& batch = currentBatch();
+    if (!path || !batch) return false;
+    const int at = batchIndex(*batch, path);
+    if (at < 0) return false;
+    if (batch->decoded.valid()) batch->decoded.get();
+    return batch->images[static_cast<size_t>(at)] != nullptr;
 }
 
 // True colour goes up as it was read (24-bit with alpha 1, as its RGBA copy would have it);

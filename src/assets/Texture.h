@@ -16,11 +16,16 @@
 int loadTgaTexture(const char* path, unsigned int& texture);
 
 // Starts reading and decoding the TGA files on a thread of their own, so that the work
-// overlaps whatever the caller does next (the program opens its window meanwhile). The next
-// loadTgaTexture of one of these paths (byte for byte) waits for that thread and takes the
-// decoded picture instead of reading the file; a file the thread could not decode is read
-// again there, with its usual message. Once per program; later calls do nothing.
+// overlaps whatever the caller does next (the program opens its window meanwhile; a match
+// loads its map). The next loadTgaTexture of one of these paths (byte for byte) waits for
+// that thread and takes the decoded picture instead of reading the file; a file the thread
+// could not decode is read again there, with its usual message. One batch at a time: a
+// later call first waits for the batch before it, whose pictures not yet taken are dropped
+// (a load of one of them reads its file as usual).
 void prefetchTgaFiles(std::vector<std::string> paths);
+// Whether the current batch holds the path's decoded picture, not yet taken (waits for the
+// batch's thread).
+bool isTgaFilePrefetched(const char* path);
 
 // A BMP file, uploaded as opaque RGB, bottom row first.
 int loadBmpTexture(const char* path, unsigned int& texture);

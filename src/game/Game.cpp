@@ -1,5 +1,6 @@
 // Building and tearing down a match. Set-up runs in a fixed order (sound, cache, split
-// screen, particles, physics, terrain, players, items, music) and teardown in another
+// screen, particles, physics, terrain, players, items, music; the HUD's pictures are decoded
+// on a thread beside the first parts) and teardown in another
 // (music, space and world, cache, terrain, players, particles, items): whatever a later
 // part looks up must already exist, and nothing may outlive what it points into.
 //
@@ -59,6 +60,8 @@ void Game::setSeats(const std::vector<Seat>& given, uint64_t seed) {
 }
 
 bool Game::setup(int count, const char* levelFile, const char* const roverFiles[], RenderSettings& settings) {
+    // The first player takes them after the map and its rover have loaded.
+    Player::prefetchHudPictures();
     initSound();
     timingPieceDone("sound system");
     resourceCache = std::make_unique<ResourceCache>();

@@ -147,6 +147,7 @@ private:
     std::vector<std::unique_ptr<Player>> players;
     int winner = -1;
     bool drawn = false;
+    bool firstFrameDrawn = false;
     int32_t endTime = 0;
     bool displayLists = true;
     std::unique_ptr<ParticleSystem> particles;

@@ -29,16 +29,24 @@ void setViewCamera(const Game& game, int p) {
     game.getRenderSettings()->setCamera(eye, center, up);
 }
 
-void drawView(const Game& game, int view, int p) {
+// `handOver`: each part goes to the rasteriser as soon as it is drawn (see Game::draw).
+void drawView(const Game& game, int view, int p, bool handOver) {
     RenderSettings& settings = *game.getRenderSettings();
     const int count = game.getPlayerCount();
+    const auto partDone = [handOver] {
+        if (handOver) glFlush();
+    };
     game.setUpView(view);
     if (game.getTerrain()) game.getTerrain()->draw();
+    partDone();
     marks::drawGroundMarks();
     for (int i = 0; i < count; ++i) game.getPlayer(i)->getRover()->draw();
+    partDone();
     for (int i = 0; i < game.getItemCount(); ++i) game.getItem(i)->draw();
     if (game.getParticles()) game.getParticles()->draw();
+    partDone();
     game.getPlayer(p)->drawHud(settings.getViewportWidth(), settings.getViewportHeight());
+    partDone();
 }
 
 }  // namespace
@@ -51,10 +59,16 @@ void Game::setUpView(int view) const {
     for (int i = 0; i < playerCount; ++i) players[static_cast<size_t>(i)]->getRover()->updateHeadlight();
 }
 
+// The match's first frame is the one where the software rasteriser compiles a shader for
+// every new combination of drawing state, on this thread, while its own threads wait for the
+// frame's end. Flushed part by part, that frame is filled on those threads while the next
+// part's shaders compile; later frames compile nothing and go to the rasteriser whole.
 void Game::draw() {
     if (!renderSettings) return;
     marks::prepareGroundMarks(*this, frameClock ? frameClock->getTime() : 0);
+    const bool handOver = !firstFrameDrawn;
     glPushMatrix();
-    for (int view = 0; view < getViewCount(); ++view) drawView(*this, view, getViewPlayer(view));
+    for (int view = 0; view < getViewCount(); ++view) drawView(*this, view, getViewPlayer(view), handOver);
     glPopMatrix();
+    firstFrameDrawn = true;
 }

@@ -11,7 +11,9 @@
 #include "rover/Rover.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,15 @@ void loadIntoCache(ResourceCache& cache, const char* key, const char* file, GLui
     cache.addTexture(key, texture);
 }
 
+// The HUD's pictures: the frame, the game-over and winner overlays, then the gauge for 0 to
+// 5 points.
+const char* const kHudFiles[] = {"data/hud.tga",  "data/hudgameover.tga", "data/hudwinner.tga",
+                                 "data/hud0.tga", "data/hud1.tga",        "data/hud2.tga",
+                                 "data/hud3.tga", "data/hud4.tga",        "data/hud5.tga"};
+constexpr int kFirstEnergyFile = 3;
+static_assert(std::size(kHudFiles) == kFirstEnergyFile + Player::kEnergyImages,
+              "one gauge picture per count of points");
+
 }  // namespace
 
 Player::Player(const char* roverFile, Game& match) : game(&match) {
@@ -37,12 +48,14 @@ Player::Player(const char* roverFile, Game& match) : game(&match) {
 
 Player::~Player() = default;
 
+void Player::prefetchHudPictures() {
+    prefetchTgaFiles(std::vector<std::string>(std::begin(kHudFiles), std::end(kHudFiles)));
+}
+
 void Player::loadHudTextures() {
     ResourceCache& cache = *game->getResourceCache();
     const std::string energyKey = "hudEnergyTexture0";
-    const std::string energyFile = "data/hud0.tga";
     const size_t keyDigit = energyKey.size() - 1;
-    const size_t fileDigit = energyFile.find('0');
     if (cache.hasTexture("hudTexture")) {
         hudTexture = cache.getTexture("hudTexture");
         hudGameOver = cache.getTexture("hudGameOver");
@@ -51,13 +64,12 @@ void Player::loadHudTextures() {
             energyTextures[j] = cache.getTexture(withDigit(energyKey, keyDigit, j).c_str());
         return;
     }
-    loadIntoCache(cache, "hudTexture", "data/hud.tga", hudTexture);
-    loadIntoCache(cache, "hudGameOver", "data/hudgameover.tga", hudGameOver);
-    loadIntoCache(cache, "hudWinner", "data/hudwinner.tga", hudWinner);
-    for (int j = 0; j < kEnergyImages; ++j) {
-        loadIntoCache(cache, withDigit(energyKey, keyDigit, j).c_str(), withDigit(energyFile, fileDigit, j).c_str(),
+    loadIntoCache(cache, "hudTexture", kHudFiles[0], hudTexture);
+    loadIntoCache(cache, "hudGameOver", kHudFiles[1], hudGameOver);
+    loadIntoCache(cache, "hudWinner", kHudFiles[2], hudWinner);
+    for (int j = 0; j < kEnergyImages; ++j)
+        loadIntoCache(cache, withDigit(energyKey, keyDigit, j).c_str(), kHudFiles[kFirstEnergyFile + j],
                       energyTextures[j]);
-    }
 }
 
 // Entries beyond the seven controls are ignored.

@@ -27,6 +27,10 @@ public:
     Player(const char* roverFile, Game& game);
     ~Player();
 
+    // Starts decoding the HUD's pictures beside the caller's work (prefetchTgaFiles), for the
+    // first player of the next match to take.
+    static void prefetchHudPictures();
+
     void setKeyCode(int binding, int32_t code);
     void setKeyChar(int binding, char character);
     // Any key, an unset one included (a replay binds the keys as they were recorded).

@@ -12,19 +12,15 @@ void cellRange(int cell, int cells, int size, int& first, int& last) {
     last = (cell + 1) * size / cells;
 }
 
-int wrap(int i, int size) { return ((i % size) + size) % size; }
-
-bool anyVisible(const std::vector<uint8_t>& alpha, int width, int height, int cells, int column, int row) {
-    int x0, x1, y0, y1;
-    cellRange(column, cells, width, x0, x1);
-    cellRange(row, cells, height, y0, y1);
-    for (int y = y0; y <= y1; ++y) {
-        const size_t rowStart = static_cast<size_t>(wrap(y, height)) * static_cast<size_t>(width);
-        for (int x = x0; x <= x1; ++x) {
-            if (alpha[rowStart + static_cast<size_t>(wrap(x, width))] != 0) return true;
-        }
-    }
-    return false;
+// Whether texels [first, last] of a line of `size` hold alpha above 0; the range reaches at
+// most one texel past either end, which wraps around.
+bool lineVisible(const uint8_t* line, int size, int first, int last) {
+    const auto visible = [](uint8_t a) { return a != 0; };
+    if (first < 0 && visible(line[size - 1])) return true;
+    if (last >= size && visible(line[0])) return true;
+    const uint8_t* begin = line + std::max(first, 0);
+    const uint8_t* end = line + std::min(last, size - 1) + 1;
+    return std::any_of(begin, end, visible);
 }
 
 // Cells [column, end) of `row` are covered and the cells on either side are not.
@@ -51,10 +47,26 @@ void TextureCover::measureAlpha(const std::vector<uint8_t>& alpha, int width, in
         markAll();
         return;
     }
-    for (int row = 0; row < cells; ++row) {
-        for (int column = 0; column < cells; ++column)
-            covered[static_cast<size_t>(row * cells + column)] =
-                anyVisible(alpha, width, height, cells, column, row) ? 1 : 0;
+    // Texel row by texel row first (one pass over the picture): which columns of cells, rim
+    // included, it shows in; then each cell from the texel rows it samples.
+    std::vector<uint8_t> rowShows(static_cast<size_t>(height) * static_cast<size_t>(cells));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* line = &alpha[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        for (int column = 0; column < cells; ++column) {
+            int first, last;
+            cellRange(column, cells, width, first, last);
+            rowShows[static_cast<size_t>(y * cells + column)] = lineVisible(line, width, first, last) ? 1 : 0;
+        }
+    }
+    std::vector<uint8_t> columnOfRows(static_cast<size_t>(height));
+    for (int column = 0; column < cells; ++column) {
+        for (int y = 0; y < height; ++y)
+            columnOfRows[static_cast<size_t>(y)] = rowShows[static_cast<size_t>(y * cells + column)];
+        for (int row = 0; row < cells; ++row) {
+            int first, last;
+            cellRange(row, cells, height, first, last);
+            covered[static_cast<size_t>(row * cells + column)] = lineVisible(columnOfRows.data(), height, first, last);
+        }
     }
     measured = true;
 }

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -454,7 +455,8 @@ TEST_F(Controllers, ExtraMappingsFromTheDataFolderAndTheEnvironment) {
 }
 
 // Without controllers nothing is said; without the subsystem one line, and the game plays
-// on the keyboard as before.
+// on the keyboard as before: also when the start was begun on its thread ahead (as the
+// program does beside opening its window) and taken by a plain startControllers.
 int failingStart(uint32_t) {
     SDL_SetError("no joysticks on this machine");
     return -1;
@@ -464,17 +466,29 @@ TEST_F(Controllers, WithoutControllersOrWithoutTheSubsystemTheKeyboardAsBefore) 
     idle(5);
     EXPECT_EQ(console, "") << "no controller, nothing to say";
 
-    said([] { stopControllers(shell.pads); });
-    said([] { EXPECT_FALSE(startControllers(shell.pads, &failingStart)); });
-    EXPECT_EQ(console, "no game controllers: no joysticks on this machine\n");
-    EXPECT_FALSE(controllersStarted());
-    idle(Menu::kCountdown);
-    said([] {
-        onKeyboard('x', 0, 0);
-        onKeyboardUp('x', 0, 0);
-    });
-    EXPECT_EQ(shell.menu->getState(), MapSelect);
-    EXPECT_EQ(console, "no game controllers: no joysticks on this machine\n");
+    const std::pair<const char*, void (*)()> starts[] = {
+        {"started here", [] { EXPECT_FALSE(startControllers(shell.pads, &failingStart)); }},
+        {"begun ahead",
+         [] {
+             beginControllers(&failingStart);
+             EXPECT_FALSE(startControllers(shell.pads));
+         }},
+    };
+    for (const auto& [how, start] : starts) {
+        said([] { stopControllers(shell.pads); });
+        said([] { openMenu(); });
+        console.clear();
+        said(start);
+        EXPECT_EQ(console, "no game controllers: no joysticks on this machine\n") << how;
+        EXPECT_FALSE(controllersStarted()) << how;
+        idle(Menu::kCountdown);
+        said([] {
+            onKeyboard('x', 0, 0);
+            onKeyboardUp('x', 0, 0);
+        });
+        EXPECT_EQ(shell.menu->getState(), MapSelect) << how;
+        EXPECT_EQ(console, "no game controllers: no joysticks on this machine\n") << how;
+    }
 }
 
 }  // namespace

@@ -73,6 +73,54 @@ TEST(TgaTexture, FailureSaysSoWithoutLineBreakAndTouchesNothing) {
     }
 }
 
+// Pictures decoded ahead, one batch after another (the menu's at start-up, then each
+// match's HUD): a batch's picture is the one its load takes, even when the file changed since;
+// a file the batch could not decode is read at the load with its usual message; a picture a
+// later batch dropped is read from its file as if it had never been prefetched.
+TEST(TgaTexture, PrefetchedBatchesAreTakenOnceEachAndALaterBatchDropsTheUntaken) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    const Bytes red = tga(tgaHeader(2, 32, 1, 1, 8), {0, 0, 255, 255});
+    const Bytes green = tga(tgaHeader(2, 32, 1, 1, 8), {0, 255, 0, 255});
+    const Bytes redTexels = {255, 0, 0, 255}, greenTexels = {0, 255, 0, 255};
+    const std::string first = dir.write("first.tga", red);
+    const std::string second = dir.write("second.tga", red);
+    const std::string missing = dir.file("missing.tga");
+
+    const auto load = [](const std::string& path, const Bytes& texels, const char* what) {
+        unsigned int texture = 0;
+        int result = -1;
+        const std::string said = testsupport::printedBy([&] { result = loadTgaTexture(path.c_str(), texture); });
+        EXPECT_EQ(result, 1) << what;
+        EXPECT_EQ(said, "") << what;
+        EXPECT_EQ(textureBytes(texture, GL_RGBA, 4), texels) << what;
+        glDeleteTextures(1, &texture);
+    };
+
+    prefetchTgaFiles({first});
+    EXPECT_TRUE(isTgaFilePrefetched(first.c_str()));
+    load(first, redTexels, "first batch");
+    EXPECT_FALSE(isTgaFilePrefetched(first.c_str())) << "taken once";
+
+    prefetchTgaFiles({second, missing});
+    EXPECT_TRUE(isTgaFilePrefetched(second.c_str())) << "a later batch is decoded too";
+    EXPECT_FALSE(isTgaFilePrefetched(missing.c_str()));
+    EXPECT_FALSE(isTgaFilePrefetched(first.c_str())) << "not in this batch";
+    dir.write("second.tga", green);
+    load(second, redTexels, "the batch's picture, decoded before the file changed");
+    unsigned int texture = 4711;
+    EXPECT_EQ(testsupport::printedBy([&] { EXPECT_EQ(loadTgaTexture(missing.c_str(), texture), 0); }),
+              "Texture " + missing + " not found!");
+    EXPECT_EQ(texture, 4711u);
+
+    dir.write("second.tga", red);
+    prefetchTgaFiles({first, second});
+    prefetchTgaFiles({missing});
+    EXPECT_FALSE(isTgaFilePrefetched(second.c_str())) << "dropped with its batch";
+    dir.write("second.tga", green);
+    load(second, greenTexels, "dropped: read from the file");
+}
+
 TEST(Textures, TwoLoadsGiveTwoNamesAndTheNewOneStaysBound) {
     REQUIRE_GL();
     testsupport::TempDir dir;
