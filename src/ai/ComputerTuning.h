@@ -182,6 +182,10 @@ constexpr int kStraightAfterMine = 130;
 constexpr float kMineBehindCentre = 1.0f;
 constexpr float kMineAboveCentre = 0.5f;
 constexpr float kMineReach = 0.32f;
+// A rover whose mine laid on level ground can land on its own chassis uses an item only this
+// far from where it took it: the next item appears there at once, and a rover on the spot
+// takes it, whatever it is.
+constexpr float kNextItemClearance = 2.5f;
 // Beamer: nobody with points within kBeamerDistance.
 constexpr float kBeamerDistance = 16.0f;
 // Shield: an armed ball seen coming (the level's threat range and time) that would pass
@@ -194,6 +198,9 @@ constexpr int kPatienceSteps = 900;
 // A mine that could land on the rover's own chassis is let go on level ground too once held
 // this long: holding it for good the rover would take no other item.
 constexpr int kMineGambleSteps = 4 * kPatienceSteps;
+// Nor with the nose up more than this: climbing, the tail sits higher under the mine (measured
+// for the crawler: 4 to 11 hits in 30 drops with the nose up 0.05 to 0.09, 0 to 6 level).
+constexpr float kMineGambleNoseUp = 0.02f;
 
 // --- Keeping clear --------------------------------------------------------------------------
 // A heading is blocked by what lies in the corridor the rover would sweep along it: from

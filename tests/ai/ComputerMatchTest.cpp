@@ -180,6 +180,36 @@ TEST_F(ComputerMatch, AComputerBetweenTwoMinesOnItsLineWorksItsWayOut) {
     }
 }
 
+// A lying mine lies on the computer's line with the ball it wants beyond it. A rover whose
+// own mine, laid on level ground, can land on its chassis (the crawler) drives round the mine
+// instead of taking it on the way; the buggy lays one clear of itself and may take it.
+TEST_F(ComputerMatch, ARoverThatCannotLayAMineClearOfItselfDrivesRoundLyingMines) {
+    const struct {
+        const char* rover;
+        bool shuns;
+    } cases[] = {
+        {"data/rover_crawler.opt", true},
+        {"data/rover_buggy.opt", false},
+    };
+    for (const auto& c : cases) {
+        dRandSetSeed(3);
+        auto game = againstPerson(ComputerLevel::Normal, c.rover);
+        const Rover& rover = *game->getPlayer(0)->getRover();
+        const Item* mine = placeBy(*game, 0, MineKind, 6.0f, -0.8f);
+        const Item* wanted = placeBy(*game, 0, BallKind, 12.0f, 0);
+        bool tookMine = false, fetched = false;
+        for (int step = 0; step < 3000 && !fetched; ++step) {
+            game->update();
+            tookMine = tookMine || rover.getHeldItem() == mine;
+            fetched = rover.getHeldItem() == wanted;
+        }
+        EXPECT_EQ(tookMine, !c.shuns) << c.rover;
+        if (c.shuns) {
+            EXPECT_TRUE(fetched) << c.rover;
+        }
+    }
+}
+
 // The idle person lets an aimed ball go at a hard computer from across the map, whatever the
 // computer is doing then (each case a fresh match): from rest or head on, driving out of the
 // ball's line is too slow, and the computer is hit unless it jumps the ball. It may be hit
@@ -238,14 +268,17 @@ TEST_F(ComputerMatch, AHardComputerKeepsClearOfAShieldedOpponent) {
 // to be let go at the map's edge. A mine is laid half a unit up, one unit behind the centre:
 // the crawler's chassis reaches into that space (a level drop could land the mine on its own
 // tail), so on flat ground, with no slope to lay it on, it keeps the mine for a long while;
-// the scout is clear of it and lays its own. Nobody loses a point.
+// the scout is clear of it and lays its own. Nobody loses a point. The crawler's case ends
+// before it lets the mine go on level ground after all (kMineGambleSteps): that drop lands on
+// its tail now and then whatever it does, so the points after it tell nothing.
 TEST_F(ComputerMatch, AComputerLaysAMineOnFlatGroundOnlyWhenItLandsClearOfItsOwnChassis) {
     const struct {
         const char* rover;
         bool lays;
+        int after;  // steps watched after the first 3400 with the mine
     } cases[] = {
-        {"data/rover_scout.opt", true},
-        {"data/rover_crawler.opt", false},
+        {"data/rover_scout.opt", true, 500},
+        {"data/rover_crawler.opt", false, computer::kMineGambleSteps - 3400 - 100},
     };
     for (const auto& c : cases) {
         dRandSetSeed(3);
@@ -260,7 +293,7 @@ TEST_F(ComputerMatch, AComputerLaysAMineOnFlatGroundOnlyWhenItLandsClearOfItsOwn
         ASSERT_TRUE(taken) << c.rover;
         for (int step = 0; step < 3400 && !mine->isArmed(); ++step) game->update();
         EXPECT_EQ(mine->isArmed(), c.lays) << c.rover;
-        for (int step = 0; step < 500; ++step) game->update();
+        for (int step = 0; step < c.after; ++step) game->update();
         EXPECT_EQ(computer.getPoints(), 5) << c.rover;
         EXPECT_EQ(game->getPlayer(1)->getPoints(), 5) << c.rover;
     }
