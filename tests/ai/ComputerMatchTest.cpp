@@ -47,6 +47,13 @@ protected:
         return game;
     }
 
+    // A rover whose mine laid on level ground can land on its own chassis, and one clear of it.
+    struct MineRover {
+        const char* rover;
+        bool hurtByItsLevelMine;
+    };
+    static constexpr MineRover kMineRovers[] = {{"data/rover_crawler.opt", true}, {"data/rover_scout.opt", false}};
+
     // A lying item of the kind, this far ahead of the player's rover and to its left (as the
     // rover stands now); it comes back there when taken.
     static Item* placeBy(Game& game, int player, ItemKind kind, float ahead, float left) {
@@ -182,16 +189,9 @@ TEST_F(ComputerMatch, AComputerBetweenTwoMinesOnItsLineWorksItsWayOut) {
 
 // A lying mine lies on the computer's line with the ball it wants beyond it. A rover whose
 // own mine, laid on level ground, can land on its chassis (the crawler) drives round the mine
-// instead of taking it on the way; the buggy lays one clear of itself and may take it.
+// instead of taking it on the way; the scout lays one clear of itself and takes it.
 TEST_F(ComputerMatch, ARoverThatCannotLayAMineClearOfItselfDrivesRoundLyingMines) {
-    const struct {
-        const char* rover;
-        bool shuns;
-    } cases[] = {
-        {"data/rover_crawler.opt", true},
-        {"data/rover_buggy.opt", false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kMineRovers) {
         dRandSetSeed(3);
         auto game = againstPerson(ComputerLevel::Normal, c.rover);
         const Rover& rover = *game->getPlayer(0)->getRover();
@@ -203,9 +203,44 @@ TEST_F(ComputerMatch, ARoverThatCannotLayAMineClearOfItselfDrivesRoundLyingMines
             tookMine = tookMine || rover.getHeldItem() == mine;
             fetched = rover.getHeldItem() == wanted;
         }
-        EXPECT_EQ(tookMine, !c.shuns) << c.rover;
-        if (c.shuns) {
+        EXPECT_EQ(tookMine, !c.hurtByItsLevelMine) << c.rover;
+        if (c.hurtByItsLevelMine) {
             EXPECT_TRUE(fetched) << c.rover;
+        }
+    }
+}
+
+// A beamer is handed to the computer with the idle person across the map, so it is used
+// soon; a new item appears where the beamer was taken the moment it is used, and a rover on
+// that spot takes it, whatever it is. The scout uses the beamer where it stands and takes what
+// appears; the crawler (it takes no mines, and the new item may be one) first drives off.
+TEST_F(ComputerMatch, ARoverThatTakesNoMinesUsesAnItemAwayFromWhereTheNextOneAppears) {
+    for (const auto& c : kMineRovers) {
+        dRandSetSeed(3);
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, ComputerLevel::Normal}, Seat{false, ComputerLevel::Normal}}, 7);
+        const char* const rovers[2] = {c.rover, "data/rover_scout.opt"};
+        ::testing::internal::CaptureStdout();
+        game->setup(2, gametest::flatLevel(dir, {{1, 8, 1}, {14, 8, 1}}, {}, "far.opt").c_str(), rovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        const Rover& rover = *game->getPlayer(0)->getRover();
+        const Item* beamer = onTopOf(*game, 0, BeamerKind);
+        int step = 0;
+        for (; step < 3000 && !beamer->isArmed(); ++step) game->update();
+        ASSERT_TRUE(beamer->isArmed()) << c.rover << ": the beamer not used in " << step << " steps";
+        const Vec3 at = rover.getPosition();
+        const Vec3& spot = beamer->getSpawnPoint();
+        const float off = std::hypot(at.x - spot.x, at.y - spot.y);
+        bool tookNext = false;
+        for (int k = 0; k < 100 && !tookNext; ++k) {
+            game->update();
+            tookNext = rover.hasItem() != 0;
+        }
+        if (c.hurtByItsLevelMine) {
+            EXPECT_GE(off, computer::kNextItemClearance) << c.rover;
+        } else {
+            EXPECT_LT(off, computer::kNextItemClearance) << c.rover;
+            EXPECT_TRUE(tookNext) << c.rover;
         }
     }
 }
