@@ -472,21 +472,42 @@ void ComputerDriver::watchProgress() {
         if (excusedSteps < kExcusedStuckSteps) return;
     }
     excusedSteps = 0;
-    // Out the other way, steering to another side each time; stuck again and again, a jump.
-    // For a while the way avoids the place it got stuck at.
+    // Out the other way, or away from a rover it is pressed against, steering to another side
+    // each time, for longer each time it is stuck again; stuck again and again, a jump. For a
+    // while the way avoids the place it got stuck at.
     ++stuckTimes;
     const bool forwards = !held[Backward];
     const float ahead = forwards ? kStuckPointAhead : -kStuckPointAhead;
     stuckPoint = {self.position.x + self.forwardX * ahead, self.position.y + self.forwardY * ahead, self.position.z};
     stuckPointUntil = now + kStuckPointSteps;
-    nextPathSearch = now + kBackOutSteps;
-    nextPlan = now + kBackOutSteps;
-    backOutUntil = now + kBackOutSteps;
-    backOutForwards = !forwards;
+    const int backOutSteps = kBackOutSteps * std::min(stuckTimes, kLongestBackOut);
+    nextPathSearch = now + backOutSteps;
+    nextPlan = now + backOutSteps;
+    backOutUntil = now + backOutSteps;
+    const int pressedAt = roverPressedAgainst();
+    backOutForwards = pressedAt != 0 ? pressedAt < 0 : !forwards;
     backOutTurn = stuckTimes % 2 ? 1 : -1;
     jumpOut = stuckTimes >= kStuckBeforeJump;
     reversing = false;
     for (int& d : drivenRing) d = 0;
+}
+
+// The nearest other rover within kPressedRange: +1 ahead of this one's centre, -1 behind,
+// 0 none.
+int ComputerDriver::roverPressedAgainst() const {
+    int side = 0;
+    float nearest = kPressedRange;
+    const int count = std::min(game.getPlayerCount(), kMaxPlayers);
+    for (int j = 0; j < count; ++j) {
+        const Rover& other = *game.getPlayer(j)->getRover();
+        if (j == player || !other.isComplete()) continue;
+        const Vec3 at = other.getPosition();
+        const float d = distance2d(self.position, at);
+        if (d >= nearest) continue;
+        nearest = d;
+        side = (at.x - self.position.x) * self.forwardX + (at.y - self.position.y) * self.forwardY >= 0 ? 1 : -1;
+    }
+    return side;
 }
 
 // The point to steer for: the goal itself when the straight way there is open, else a point

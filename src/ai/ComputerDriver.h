@@ -105,6 +105,7 @@ private:
     void watchChase();
     void forget(const Item* item);
     void watchProgress();
+    int roverPressedAgainst() const;
     Vec3 wayPoint();
     void searchPath();
     template <typename Visit>

@@ -73,8 +73,8 @@ constexpr float kTooCloseAngle = 0.8f;
 // --- Getting unstuck ------------------------------------------------------------------------
 // Less than kStillDistance from where it was kStuckWindow steps ago (checked every
 // kProgressSteps), though a driving key (forwards or backwards) was held for kDrivenShare
-// of that time, means stuck: the rover backs out for kBackOutSteps the other way, steering
-// to one side and the next time to the other.
+// of that time, means stuck: the rover backs out for kBackOutSteps the other way (see below
+// for a rover it is pressed against), steering to one side and the next time to the other.
 constexpr int kProgressSteps = 25;
 constexpr int kStuckWindow = 100;
 constexpr float kStillDistance = 0.6f;
@@ -84,6 +84,13 @@ constexpr int kBackOutSteps = 100;
 // without that, the rover may try a jump.
 constexpr float kFreeAgain = 2.0f;
 constexpr int kStuckBeforeJump = 3;
+// Stuck again before getting free, the next back-out lasts one kBackOutSteps longer, up to
+// kLongestBackOut of them: a slow rover needs a while to stop and get going the other way,
+// and switching ways every kBackOutSteps it only rocks on the spot.
+constexpr int kLongestBackOut = 3;
+// Another rover within kPressedRange of its centre, ahead or behind, is what it is pressed
+// against: it backs out away from that one, not alternately into it.
+constexpr float kPressedRange = 3.0f;
 // Where it got stuck (kStuckPointAhead ahead of its centre, the way it was driving) blocks
 // the way for kStuckPointSteps, within kStuckPointRange and kStuckPointWidth either side,
 // so the rover goes round whatever held it instead of into it again.
