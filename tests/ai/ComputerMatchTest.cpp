@@ -245,6 +245,30 @@ TEST_F(ComputerMatch, ARoverThatTakesNoMinesUsesAnItemAwayFromWhereTheNextOneApp
     }
 }
 
+// The computer (the crawler: slow to get going backwards) starts nose to nose with the
+// person's rover, held on its brake, and the item it wants lies behind its own tail. Turning
+// for it, it runs into that rover and gets stuck; backing out the other way each time, it
+// rocked on the spot and every second back-out drove it into the other rover again. It must
+// get away and fetch the item, on either side.
+TEST_F(ComputerMatch, AComputerStuckAgainstAnotherRoverBacksAwayFromIt) {
+    for (float left : {-1.0f, 1.0f}) {
+        dRandSetSeed(3);
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, ComputerLevel::Normal}, Seat{false, ComputerLevel::Normal}}, 7);
+        const char* const rovers[2] = {"data/rover_crawler.opt", "data/rover_scout.opt"};
+        ::testing::internal::CaptureStdout();
+        game->setup(2, gametest::flatLevel(dir, {{8, 8, 1}, {9, 8, 1}}, {}, "close.opt").c_str(), rovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        game->getPlayer(1)->pressControl(Player::Brake, true);
+        const Rover& rover = *game->getPlayer(0)->getRover();
+        const Item* wanted = placeBy(*game, 0, BallKind, -8.0f, left);
+        int step = 0;
+        for (; step < 6000 && rover.getHeldItem() != wanted; ++step) game->update();
+        EXPECT_EQ(rover.getHeldItem(), wanted)
+            << "item " << left << " to the left: not fetched in " << step << " steps";
+    }
+}
+
 // The idle person lets an aimed ball go at a hard computer from across the map, whatever the
 // computer is doing then (each case a fresh match): from rest or head on, driving out of the
 // ball's line is too slow, and the computer is hit unless it jumps the ball. It may be hit
