@@ -473,17 +473,16 @@ void ComputerDriver::watchProgress() {
     }
     excusedSteps = 0;
     // Out the other way, or away from a rover it is pressed against, steering to another side
-    // each time, for longer each time it is stuck again; stuck again and again, a jump. For a
-    // while the way avoids the place it got stuck at.
+    // each time; stuck again and again, a jump. For a while the way avoids the place it got
+    // stuck at.
     ++stuckTimes;
     const bool forwards = !held[Backward];
     const float ahead = forwards ? kStuckPointAhead : -kStuckPointAhead;
     stuckPoint = {self.position.x + self.forwardX * ahead, self.position.y + self.forwardY * ahead, self.position.z};
     stuckPointUntil = now + kStuckPointSteps;
-    const int backOutSteps = kBackOutSteps * std::min(stuckTimes, kLongestBackOut);
-    nextPathSearch = now + backOutSteps;
-    nextPlan = now + backOutSteps;
-    backOutUntil = now + backOutSteps;
+    nextPathSearch = now + kBackOutSteps;
+    nextPlan = now + kBackOutSteps;
+    backOutUntil = now + kBackOutSteps;
     const int pressedAt = roverPressedAgainst();
     backOutForwards = pressedAt != 0 ? pressedAt < 0 : !forwards;
     backOutTurn = stuckTimes % 2 ? 1 : -1;

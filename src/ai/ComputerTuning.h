@@ -84,12 +84,9 @@ constexpr int kBackOutSteps = 100;
 // without that, the rover may try a jump.
 constexpr float kFreeAgain = 2.0f;
 constexpr int kStuckBeforeJump = 3;
-// Stuck again before getting free, the next back-out lasts one kBackOutSteps longer, up to
-// kLongestBackOut of them: a slow rover needs a while to stop and get going the other way,
-// and switching ways every kBackOutSteps it only rocks on the spot.
-constexpr int kLongestBackOut = 3;
 // Another rover within kPressedRange of its centre, ahead or behind, is what it is pressed
-// against: it backs out away from that one, not alternately into it.
+// against: it backs out away from that one each time, not alternately into it (a slow rover
+// barely gets going in one back-out, and switching ways it only rocks on the spot).
 constexpr float kPressedRange = 3.0f;
 // Where it got stuck (kStuckPointAhead ahead of its centre, the way it was driving) blocks
 // the way for kStuckPointSteps, within kStuckPointRange and kStuckPointWidth either side,
