@@ -472,9 +472,9 @@ void ComputerDriver::watchProgress() {
         if (excusedSteps < kExcusedStuckSteps) return;
     }
     excusedSteps = 0;
-    // Out the other way, or away from a rover it is pressed against, steering to another side
-    // each time; stuck again and again, a jump. For a while the way avoids the place it got
-    // stuck at.
+    // Out the other way, or away from a rover it is pressed against (unless it rams it under
+    // its own shield), steering to another side each time; stuck again and again, a jump.
+    // For a while the way avoids the place it got stuck at.
     ++stuckTimes;
     const bool forwards = !held[Backward];
     const float ahead = forwards ? kStuckPointAhead : -kStuckPointAhead;
@@ -483,7 +483,7 @@ void ComputerDriver::watchProgress() {
     nextPathSearch = now + kBackOutSteps;
     nextPlan = now + kBackOutSteps;
     backOutUntil = now + kBackOutSteps;
-    const int pressedAt = roverPressedAgainst();
+    const int pressedAt = ramming ? 0 : roverPressedAgainst();
     backOutForwards = pressedAt != 0 ? pressedAt < 0 : !forwards;
     backOutTurn = stuckTimes % 2 ? 1 : -1;
     jumpOut = stuckTimes >= kStuckBeforeJump;

@@ -85,8 +85,9 @@ constexpr int kBackOutSteps = 100;
 constexpr float kFreeAgain = 2.0f;
 constexpr int kStuckBeforeJump = 3;
 // Another rover within kPressedRange of its centre, ahead or behind, is what it is pressed
-// against: it backs out away from that one each time, not alternately into it (a slow rover
-// barely gets going in one back-out, and switching ways it only rocks on the spot).
+// against: unless it rams it under its own shield, it backs out away from that one each
+// time, not alternately into it (a slow rover barely gets going in one back-out, and
+// switching ways it only rocks on the spot).
 constexpr float kPressedRange = 3.0f;
 // Where it got stuck (kStuckPointAhead ahead of its centre, the way it was driving) blocks
 // the way for kStuckPointSteps, within kStuckPointRange and kStuckPointWidth either side,
