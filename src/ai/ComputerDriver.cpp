@@ -134,6 +134,21 @@ void ComputerDriver::look() {
         const dReal* velocity = dBodyGetLinearVel(item.getBody());
         hazards[hazardCount++] = {at, static_cast<float>(velocity[0]), static_cast<float>(velocity[1]), kind};
     }
+    // A rover that cannot lay a mine on level ground clear of its own chassis keeps its way
+    // clear of lying mines: driving over one it would take it (or push it on, holding a ball,
+    // and take it the moment it lets the ball go) and then have to lay it. Holding a mine it
+    // only pushes them.
+    const Rover& rover = *me.getRover();
+    const bool holding = rover.hasItem() != 0;
+    const bool shunLying =
+        !levelMineClear && !(holding && rover.getHeldItem() && itemKindOf(*rover.getHeldItem()) == MineKind);
+    shunnedCount = 0;
+    for (int i = 0; i < game.getItemCount() && shunnedCount < kMaxShunned && shunLying; ++i) {
+        const Item& item = *game.getItem(i);
+        if (item.isArmed() || !item.getBody() || itemKindOf(item) != MineKind) continue;
+        const Vec3 at = positionOf(item.getBody());
+        if (distance2d(self.position, at) < kHazardSight) shunned[shunnedCount++] = at;
+    }
 
     // Other rovers are in the way too, unless this one rams them under its own shield; and
     // lying items, which a rover already holding one pushes like rocks, not takes.
@@ -147,7 +162,10 @@ void ComputerDriver::look() {
             blockers[blockerCount++] = {at, kRoverRange, kRoverWidth, false};
     }
     if (now < stuckPointUntil) blockers[blockerCount++] = {stuckPoint, kStuckPointRange, kStuckPointWidth, false};
-    if (!me.getRover()->hasItem()) return;
+    for (int i = 0; i < shunnedCount && blockerCount < kMaxBlockers; ++i)
+        if (distance2d(self.position, shunned[i]) < kHazardRange)
+            blockers[blockerCount++] = {shunned[i], kHazardRange, kMineCorridorWidth, false};
+    if (!holding) return;
     for (int i = 0; i < game.getItemCount() && blockerCount < kMaxBlockers; ++i) {
         const Item& item = *game.getItem(i);
         if (item.isArmed() || !item.getBody()) continue;
@@ -297,7 +315,7 @@ bool ComputerDriver::chooseItem() {
         if (minesHurtSelf && itemKindOf(*item) == MineKind) continue;
         const Vec3 at = positionOf(item->getBody());
         if (!ground.isOnMap(at.x, at.y, 0) || at.z < ground.heightAt(at.x, at.y) - kLostBelowGround) continue;
-        if (mineNear(at, kMineBerth)) continue;
+        if (mineNear(at, kMineBerth) || shunnedNear(at, kMineBerth)) continue;
         float cost = distance2d(self.position, at) + kClimbCost * std::max(0.0f, at.z - self.position.z);
         if (item == targetItem && aim == Aim::Item) cost = cost * kKeepTarget - kKeepTargetBonus;
         if (!best || cost < bestCost) {
@@ -454,7 +472,8 @@ void ComputerDriver::watchProgress() {
         if (excusedSteps < kExcusedStuckSteps) return;
     }
     excusedSteps = 0;
-    // Out the other way, steering to another side each time; stuck again and again, a jump.
+    // Out the other way, or away from a rover it is pressed against (unless it rams it under
+    // its own shield), steering to another side each time; stuck again and again, a jump.
     // For a while the way avoids the place it got stuck at.
     ++stuckTimes;
     const bool forwards = !held[Backward];
@@ -464,11 +483,30 @@ void ComputerDriver::watchProgress() {
     nextPathSearch = now + kBackOutSteps;
     nextPlan = now + kBackOutSteps;
     backOutUntil = now + kBackOutSteps;
-    backOutForwards = !forwards;
+    const int pressedAt = ramming ? 0 : roverPressedAgainst();
+    backOutForwards = pressedAt != 0 ? pressedAt < 0 : !forwards;
     backOutTurn = stuckTimes % 2 ? 1 : -1;
     jumpOut = stuckTimes >= kStuckBeforeJump;
     reversing = false;
     for (int& d : drivenRing) d = 0;
+}
+
+// The nearest other rover within kPressedRange: +1 ahead of this one's centre, -1 behind,
+// 0 none.
+int ComputerDriver::roverPressedAgainst() const {
+    int side = 0;
+    float nearest = kPressedRange;
+    const int count = std::min(game.getPlayerCount(), kMaxPlayers);
+    for (int j = 0; j < count; ++j) {
+        const Rover& other = *game.getPlayer(j)->getRover();
+        if (j == player || !other.isComplete()) continue;
+        const Vec3 at = other.getPosition();
+        const float d = distance2d(self.position, at);
+        if (d >= nearest) continue;
+        nearest = d;
+        side = (at.x - self.position.x) * self.forwardX + (at.y - self.position.y) * self.forwardY >= 0 ? 1 : -1;
+    }
+    return side;
 }
 
 // The point to steer for: the goal itself when the straight way there is open, else a point
@@ -492,16 +530,22 @@ Vec3 ComputerDriver::wayPoint() {
     return {p.x, p.y, goal.z};
 }
 
+// Every armed mine watched, and the lying ones this rover keeps its way clear of (see look).
+template <typename Visit>
+void ComputerDriver::forEachMineToShun(Visit visit) const {
+    for (int i = 0; i < hazardCount; ++i)
+        if (hazards[i].kind == MineKind) visit(hazards[i].at);
+    for (int i = 0; i < shunnedCount; ++i) visit(shunned[i]);
+}
+
 // A mine seen since the way was searched lies near its next stretch.
 bool ComputerDriver::mineOnPath() const {
-    for (int i = 0; i < hazardCount; ++i) {
-        if (hazards[i].kind != MineKind) continue;
-        for (int k = pathIndex; k < path.count && k < pathIndex + kPathCheckedAhead; ++k) {
-            if (std::hypot(path.points[k].x - hazards[i].at.x, path.points[k].y - hazards[i].at.y) < kMineBerth)
-                return true;
-        }
-    }
-    return false;
+    bool near = false;
+    forEachMineToShun([&](const Vec3& at) {
+        for (int k = pathIndex; k < path.count && k < pathIndex + kPathCheckedAhead; ++k)
+            near = near || std::hypot(path.points[k].x - at.x, path.points[k].y - at.y) < kMineBerth;
+    });
+    return near;
 }
 
 // A way that cannot reach a lying item means the item cannot be fetched from here.
@@ -511,14 +555,13 @@ void ComputerDriver::searchPath() {
     pathIndex = 0;
     // Mines to keep clear of, and the place the rover last got stuck; one it is already too
     // close to narrows its berth so the way can still leave, but never come closer.
-    PathFinder::Avoid avoid[kMaxHazards + 1];
+    PathFinder::Avoid avoid[kMaxHazards + kMaxShunned + 1];
     int avoidCount = 0;
     auto avoidPoint = [&](const Vec3& at) {
         const float berth = std::min(kMineBerth, distance2d(self.position, at) - kProbeSpacing);
         if (berth > 0) avoid[avoidCount++] = {at.x, at.y, berth};
     };
-    for (int i = 0; i < hazardCount; ++i)
-        if (hazards[i].kind == MineKind) avoidPoint(hazards[i].at);
+    forEachMineToShun(avoidPoint);
     if (now < stuckPointUntil) avoidPoint(stuckPoint);
     if (!paths.find(self.position.x, self.position.y, goal.x, goal.y, path, avoid, avoidCount)) {
         path.count = 0;
@@ -531,19 +574,20 @@ void ComputerDriver::searchPath() {
 }
 
 // Every step of the straight way (up to kStraightReach) gentle enough and on the map, and
-// no armed mine near it.
+// no mine it keeps clear of near it.
 bool ComputerDriver::straightOpen(const Vec3& to) const {
     const float dist = distance2d(self.position, to);
     if (dist > kStraightReach) return false;
-    for (int i = 0; i < hazardCount; ++i) {
-        if (hazards[i].kind != MineKind) continue;
+    bool mined = false;
+    forEachMineToShun([&](const Vec3& at) {
+        const float mx = at.x - self.position.x;
+        const float my = at.y - self.position.y;
         const float dx = to.x - self.position.x;
         const float dy = to.y - self.position.y;
-        const float mx = hazards[i].at.x - self.position.x;
-        const float my = hazards[i].at.y - self.position.y;
         const float along = std::clamp((mx * dx + my * dy) / std::max(dist * dist, 1e-4f), 0.0f, 1.0f);
-        if (std::hypot(mx - dx * along, my - dy * along) < kMineBerth) return false;
-    }
+        mined = mined || std::hypot(mx - dx * along, my - dy * along) < kMineBerth;
+    });
+    if (mined) return false;
     const int steps = static_cast<int>(dist / kProbeSpacing) + 1;
     const float dx = (to.x - self.position.x) / static_cast<float>(steps);
     const float dy = (to.y - self.position.y) / static_cast<float>(steps);
@@ -970,6 +1014,12 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
         (kind != MineKind || ((nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents())))
         wanted[Action] = true;
     if (kind == MineKind && !mineSafeToDrop(wanted)) wanted[Action] = false;
+    // The next item appears at once where this one was taken: still there, the rover takes it
+    // whatever it is, which a rover that cannot lay a mine clear of itself must not (a shield
+    // goes up all the same: it is wanted now).
+    if (!levelMineClear && kind != ShieldKind &&
+        distance2d(self.position, rover.getHeldItem()->getSpawnPoint()) < kNextItemClearance)
+        wanted[Action] = false;
     if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
 }
 
@@ -1067,14 +1117,15 @@ int ComputerDriver::chasedBy() const {
 // A rover whose level mine would land on it lets one go only in a pose that puts the mine
 // clear of its chassis, which takes the nose down a slope: there the mine may slide a little
 // after it, which costs less than a hit at once. Held kMineGambleSteps without finding such a
-// slope, it lets the mine go on level ground after all, or it would never take another item.
+// slope, it lets the mine go on level ground after all, or it would never take another item;
+// never climbing, where its tail sits higher under the mine.
 bool ComputerDriver::mineSafeToDrop(const bool wanted[ControlCount]) const {
     if (self.speed < kMineSpeed || held[Left] || held[Right] || wanted[Left] || wanted[Right]) return false;
     const float lowestNose = levelMineClear ? kMineNoseDown : kMineNoseDownClearing;
-    return tuning.careless ||
-           (self.up >= kMineLevelUp && self.nose >= lowestNose &&
-            (newMineClear(*me.getRover(), self.nose, self.roll, self.up) || now - heldSince > kMineGambleSteps) &&
-            !nearOwnStart() && !nearLyingItem() && !mineNear(self.position, kMineSpacing));
+    return tuning.careless || (self.up >= kMineLevelUp && self.nose >= lowestNose &&
+                               (newMineClear(*me.getRover(), self.nose, self.roll, self.up) ||
+                                (now - heldSince > kMineGambleSteps && self.nose <= kMineGambleNoseUp)) &&
+                               !nearOwnStart() && !nearLyingItem() && !mineNear(self.position, kMineSpacing));
 }
 
 // Where the mine is laid is fixed in the world's up (half a unit above the point one unit
@@ -1096,6 +1147,12 @@ bool ComputerDriver::newMineClear(const Rover& rover, float nose, float roll, fl
 bool ComputerDriver::farFromOpponents() const {
     float d = 0;
     return nearestOpponent(&d) < 0 || d > kMineOpponentClear;
+}
+
+bool ComputerDriver::shunnedNear(const Vec3& at, float within) const {
+    for (int i = 0; i < shunnedCount; ++i)
+        if (distance2d(shunned[i], at) < within) return true;
+    return false;
 }
 
 bool ComputerDriver::mineNear(const Vec3& at, float within) const {

@@ -105,8 +105,11 @@ private:
     void watchChase();
     void forget(const Item* item);
     void watchProgress();
+    int roverPressedAgainst() const;
     Vec3 wayPoint();
     void searchPath();
+    template <typename Visit>
+    void forEachMineToShun(Visit visit) const;
     bool mineOnPath() const;
     bool straightOpen(const Vec3& to) const;
 
@@ -142,6 +145,7 @@ private:
     bool ownShieldUp() const;
     bool nearOwnStart() const;
     bool mineNear(const Vec3& at, float within) const;
+    bool shunnedNear(const Vec3& at, float within) const;
     bool nearLyingItem() const;
     int chasedBy() const;
     Vec3 nearestEdge() const;
@@ -175,6 +179,9 @@ private:
     static constexpr int kMaxHazards = 32;
     Hazard hazards[kMaxHazards] = {};
     int hazardCount = 0;
+    static constexpr int kMaxShunned = 8;
+    Vec3 shunned[kMaxShunned] = {};  // lying mines near: this rover cannot lay one safely (see look)
+    int shunnedCount = 0;
     struct Blocker {
         Vec3 at;
         float range, width;

@@ -73,8 +73,8 @@ constexpr float kTooCloseAngle = 0.8f;
 // --- Getting unstuck ------------------------------------------------------------------------
 // Less than kStillDistance from where it was kStuckWindow steps ago (checked every
 // kProgressSteps), though a driving key (forwards or backwards) was held for kDrivenShare
-// of that time, means stuck: the rover backs out for kBackOutSteps the other way, steering
-// to one side and the next time to the other.
+// of that time, means stuck: the rover backs out for kBackOutSteps the other way (see below
+// for a rover it is pressed against), steering to one side and the next time to the other.
 constexpr int kProgressSteps = 25;
 constexpr int kStuckWindow = 100;
 constexpr float kStillDistance = 0.6f;
@@ -84,6 +84,11 @@ constexpr int kBackOutSteps = 100;
 // without that, the rover may try a jump.
 constexpr float kFreeAgain = 2.0f;
 constexpr int kStuckBeforeJump = 3;
+// Another rover within kPressedRange of its centre, ahead or behind, is what it is pressed
+// against: unless it rams it under its own shield, it backs out away from that one each
+// time, not alternately into it (a slow rover barely gets going in one back-out, and
+// switching ways it only rocks on the spot).
+constexpr float kPressedRange = 3.0f;
 // Where it got stuck (kStuckPointAhead ahead of its centre, the way it was driving) blocks
 // the way for kStuckPointSteps, within kStuckPointRange and kStuckPointWidth either side,
 // so the rover goes round whatever held it instead of into it again.
@@ -182,6 +187,10 @@ constexpr int kStraightAfterMine = 130;
 constexpr float kMineBehindCentre = 1.0f;
 constexpr float kMineAboveCentre = 0.5f;
 constexpr float kMineReach = 0.32f;
+// A rover whose mine laid on level ground can land on its own chassis uses an item only this
+// far from where it took it: the next item appears there at once, and a rover on the spot
+// takes it, whatever it is.
+constexpr float kNextItemClearance = 2.5f;
 // Beamer: nobody with points within kBeamerDistance.
 constexpr float kBeamerDistance = 16.0f;
 // Shield: an armed ball seen coming (the level's threat range and time) that would pass
@@ -194,6 +203,9 @@ constexpr int kPatienceSteps = 900;
 // A mine that could land on the rover's own chassis is let go on level ground too once held
 // this long: holding it for good the rover would take no other item.
 constexpr int kMineGambleSteps = 4 * kPatienceSteps;
+// Nor with the nose up more than this: climbing, the tail sits higher under the mine (measured
+// for the crawler: 4 to 11 hits in 30 drops with the nose up 0.05 to 0.09, 0 to 6 level).
+constexpr float kMineGambleNoseUp = 0.02f;
 
 // --- Keeping clear --------------------------------------------------------------------------
 // A heading is blocked by what lies in the corridor the rover would sweep along it: from

@@ -47,6 +47,13 @@ protected:
         return game;
     }
 
+    // A rover whose mine laid on level ground can land on its own chassis, and one clear of it.
+    struct MineRover {
+        const char* rover;
+        bool hurtByItsLevelMine;
+    };
+    static constexpr MineRover kMineRovers[] = {{"data/rover_crawler.opt", true}, {"data/rover_scout.opt", false}};
+
     // A lying item of the kind, this far ahead of the player's rover and to its left (as the
     // rover stands now); it comes back there when taken.
     static Item* placeBy(Game& game, int player, ItemKind kind, float ahead, float left) {
@@ -180,6 +187,88 @@ TEST_F(ComputerMatch, AComputerBetweenTwoMinesOnItsLineWorksItsWayOut) {
     }
 }
 
+// A lying mine lies on the computer's line with the ball it wants beyond it. A rover whose
+// own mine, laid on level ground, can land on its chassis (the crawler) drives round the mine
+// instead of taking it on the way; the scout lays one clear of itself and takes it.
+TEST_F(ComputerMatch, ARoverThatCannotLayAMineClearOfItselfDrivesRoundLyingMines) {
+    for (const auto& c : kMineRovers) {
+        dRandSetSeed(3);
+        auto game = againstPerson(ComputerLevel::Normal, c.rover);
+        const Rover& rover = *game->getPlayer(0)->getRover();
+        const Item* mine = placeBy(*game, 0, MineKind, 6.0f, -0.8f);
+        const Item* wanted = placeBy(*game, 0, BallKind, 12.0f, 0);
+        bool tookMine = false, fetched = false;
+        for (int step = 0; step < 3000 && !fetched; ++step) {
+            game->update();
+            tookMine = tookMine || rover.getHeldItem() == mine;
+            fetched = rover.getHeldItem() == wanted;
+        }
+        EXPECT_EQ(tookMine, !c.hurtByItsLevelMine) << c.rover;
+        if (c.hurtByItsLevelMine) {
+            EXPECT_TRUE(fetched) << c.rover;
+        }
+    }
+}
+
+// A beamer is handed to the computer with the idle person across the map, so it is used
+// soon; a new item appears where the beamer was taken the moment it is used, and a rover on
+// that spot takes it, whatever it is. The scout uses the beamer where it stands and takes what
+// appears; the crawler (it takes no mines, and the new item may be one) first drives off.
+TEST_F(ComputerMatch, ARoverThatTakesNoMinesUsesAnItemAwayFromWhereTheNextOneAppears) {
+    for (const auto& c : kMineRovers) {
+        dRandSetSeed(3);
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, ComputerLevel::Normal}, Seat{false, ComputerLevel::Normal}}, 7);
+        const char* const rovers[2] = {c.rover, "data/rover_scout.opt"};
+        ::testing::internal::CaptureStdout();
+        game->setup(2, gametest::flatLevel(dir, {{1, 8, 1}, {14, 8, 1}}, {}, "far.opt").c_str(), rovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        const Rover& rover = *game->getPlayer(0)->getRover();
+        const Item* beamer = onTopOf(*game, 0, BeamerKind);
+        int step = 0;
+        for (; step < 3000 && !beamer->isArmed(); ++step) game->update();
+        ASSERT_TRUE(beamer->isArmed()) << c.rover << ": the beamer not used in " << step << " steps";
+        const Vec3 at = rover.getPosition();
+        const Vec3& spot = beamer->getSpawnPoint();
+        const float off = std::hypot(at.x - spot.x, at.y - spot.y);
+        bool tookNext = false;
+        for (int k = 0; k < 100 && !tookNext; ++k) {
+            game->update();
+            tookNext = rover.hasItem() != 0;
+        }
+        if (c.hurtByItsLevelMine) {
+            EXPECT_GE(off, computer::kNextItemClearance) << c.rover;
+        } else {
+            EXPECT_LT(off, computer::kNextItemClearance) << c.rover;
+            EXPECT_TRUE(tookNext) << c.rover;
+        }
+    }
+}
+
+// The computer (the crawler: slow to get going backwards) starts nose to nose with the
+// person's rover, held on its brake, and the item it wants lies behind its own tail. Turning
+// for it, it runs into that rover and gets stuck; backing out the other way each time, it
+// rocked on the spot and every second back-out drove it into the other rover again. It must
+// get away and fetch the item, on either side.
+TEST_F(ComputerMatch, AComputerStuckAgainstAnotherRoverBacksAwayFromIt) {
+    for (float left : {-1.0f, 1.0f}) {
+        dRandSetSeed(3);
+        auto game = std::make_unique<Game>();
+        game->setSeats({Seat{true, ComputerLevel::Normal}, Seat{false, ComputerLevel::Normal}}, 7);
+        const char* const rovers[2] = {"data/rover_crawler.opt", "data/rover_scout.opt"};
+        ::testing::internal::CaptureStdout();
+        game->setup(2, gametest::flatLevel(dir, {{8, 8, 1}, {9, 8, 1}}, {}, "close.opt").c_str(), rovers, settings);
+        ::testing::internal::GetCapturedStdout();
+        game->getPlayer(1)->pressControl(Player::Brake, true);
+        const Rover& rover = *game->getPlayer(0)->getRover();
+        const Item* wanted = placeBy(*game, 0, BallKind, -8.0f, left);
+        int step = 0;
+        for (; step < 6000 && rover.getHeldItem() != wanted; ++step) game->update();
+        EXPECT_EQ(rover.getHeldItem(), wanted)
+            << "item " << left << " to the left: not fetched in " << step << " steps";
+    }
+}
+
 // The idle person lets an aimed ball go at a hard computer from across the map, whatever the
 // computer is doing then (each case a fresh match): from rest or head on, driving out of the
 // ball's line is too slow, and the computer is hit unless it jumps the ball. It may be hit
@@ -238,14 +327,17 @@ TEST_F(ComputerMatch, AHardComputerKeepsClearOfAShieldedOpponent) {
 // to be let go at the map's edge. A mine is laid half a unit up, one unit behind the centre:
 // the crawler's chassis reaches into that space (a level drop could land the mine on its own
 // tail), so on flat ground, with no slope to lay it on, it keeps the mine for a long while;
-// the scout is clear of it and lays its own. Nobody loses a point.
+// the scout is clear of it and lays its own. Nobody loses a point. The crawler's case ends
+// before it lets the mine go on level ground after all (kMineGambleSteps): that drop lands on
+// its tail now and then whatever it does, so the points after it tell nothing.
 TEST_F(ComputerMatch, AComputerLaysAMineOnFlatGroundOnlyWhenItLandsClearOfItsOwnChassis) {
     const struct {
         const char* rover;
         bool lays;
+        int after;  // steps watched after the first 3400 with the mine
     } cases[] = {
-        {"data/rover_scout.opt", true},
-        {"data/rover_crawler.opt", false},
+        {"data/rover_scout.opt", true, 500},
+        {"data/rover_crawler.opt", false, computer::kMineGambleSteps - 3400 - 100},
     };
     for (const auto& c : cases) {
         dRandSetSeed(3);
@@ -260,7 +352,7 @@ TEST_F(ComputerMatch, AComputerLaysAMineOnFlatGroundOnlyWhenItLandsClearOfItsOwn
         ASSERT_TRUE(taken) << c.rover;
         for (int step = 0; step < 3400 && !mine->isArmed(); ++step) game->update();
         EXPECT_EQ(mine->isArmed(), c.lays) << c.rover;
-        for (int step = 0; step < 500; ++step) game->update();
+        for (int step = 0; step < c.after; ++step) game->update();
         EXPECT_EQ(computer.getPoints(), 5) << c.rover;
         EXPECT_EQ(game->getPlayer(1)->getPoints(), 5) << c.rover;
     }
