@@ -33,6 +33,7 @@ std::atomic<FreeBlock*> releasedElsewhere{nullptr};
 std::atomic<bool> claimed{false};
 
 thread_local bool owner = false;
+thread_local long* allocationCounter = nullptr;
 thread_local int openScopes = 0;
 
 std::size_t& classOf(void* block) {
@@ -102,6 +103,12 @@ std::size_t blocksInUse() {
 }
 
 std::size_t blocksServed() { return served; }
+
+void countAllocationsInto(long* counter) { allocationCounter = counter; }
+
+void noteAllocation() {
+    if (allocationCounter) ++*allocationCounter;
+}
 
 Scope::Scope() : opened(false) {
     bool unclaimed = false;

@@ -46,6 +46,13 @@ bool release(void* block);
 std::size_t blocksInUse();
 std::size_t blocksServed();
 
+// While set, every operator new of the game's on the calling thread adds one to *counter
+// (the bench counts a step's and a frame's allocations); nullptr stops counting. Only the
+// game's own operators count, so a sanitizer build counts nothing.
+void countAllocationsInto(long* counter);
+// Called by the game's operator new for each allocation.
+void noteAllocation();
+
 // Opens the region to the calling thread's small allocations for its lifetime. Only one
 // thread ever uses the region: the first that opens a Scope. On any other thread a Scope
 // changes nothing. Scopes may nest.

@@ -1,7 +1,6 @@
 // The game's global operator new and delete: a physics step's small blocks come from
-// StepMemory's region, everything else from the C library's heap as before. This file
-// defines nothing else, so a program with operators of its own (the bench counts
-// allocations) keeps those and this one is not linked in.
+// StepMemory's region, everything else from the C library's heap as before. Each one is
+// noted for whoever counts the calling thread's allocations (the bench).
 #include "game/StepMemory.h"
 
 #ifndef ROVER_SANITIZER_HEAP
@@ -12,6 +11,7 @@
 namespace {
 
 void* heapAllocate(std::size_t size) {
+    stepmemory::noteAllocation();
     if (void* block = stepmemory::allocate(size)) return block;
     for (;;) {
         if (void* block = std::malloc(size ? size : 1)) return block;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +145,35 @@ TEST(StepMemory, AFullRegionLeavesTheRestToTheHeap) {
             std::exit(someServed && usedAgain ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Kept out of the optimiser's reach, so that a new and its delete are not folded away.
+int* volatile keptInt = nullptr;
+char* volatile keptChars = nullptr;
+
+// The bench's allocation figures: every operator new of the counted thread, no other's.
+TEST(StepMemory, CountsTheOperatorNewCallsOfTheCountingThreadOnly) {
+    if (!stepmemory::kServesOperatorNew) GTEST_SKIP() << "the sanitizer's operator new is in use";
+    std::atomic<int> stage{0};
+    std::thread other([&] {
+        while (stage.load() == 0) std::this_thread::yield();
+        keptInt = new int(2);
+        delete keptInt;
+        stage = 2;
+    });
+    long count = 0;
+    stepmemory::countAllocationsInto(&count);
+    keptInt = new int(1);
+    delete keptInt;
+    keptChars = new char[3000];  // larger than the region's blocks: counted all the same
+    delete[] keptChars;
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::yield();
+    stepmemory::countAllocationsInto(nullptr);
+    keptInt = new int(3);
+    delete keptInt;
+    other.join();
+    EXPECT_EQ(count, 2);
 }
 
 class StepMemoryMatch : public gametest::GameFixture {};
