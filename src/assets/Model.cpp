@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 Model::Model() : displayList(0), useDisplayList(1) {}
 
 Model::~Model() { clear(); }
@@ -12,6 +14,7 @@ void Model::clear() {
     for (ModelMaterial& material : materials) skintextures::release(material.texture);
     if (displayList != 0) glDeleteLists(displayList, 1);
     displayList = 0;
+    boundsKnown = false;
     groups.clear();
     materials.clear();
     triangles.clear();
@@ -35,15 +38,58 @@ void Model::reloadTextures() {
 }
 
 void Model::draw() {
+    if (outsideCurrentView()) {
+        leaveStateAsDrawn();
+        return;
+    }
     if (!useDisplayList) {
         drawTriangles();
     } else if (displayList != 0) {
         glCallList(displayList);
     } else {
         displayList = glGenLists(1);
+        listTextured = glIsEnabled(GL_TEXTURE_2D);
         glNewList(displayList, GL_COMPILE_AND_EXECUTE);
         drawTriangles();
         glEndList();
+    }
+}
+
+// An empty mesh has no box and is never skipped (it draws nothing anyway).
+bool Model::outsideCurrentView() {
+    if (vertices.empty()) return false;
+    if (!boundsKnown) {
+        bounds = {{vertices[0].location[0], vertices[0].location[1], vertices[0].location[2]},
+                  {vertices[0].location[0], vertices[0].location[1], vertices[0].location[2]}};
+        for (const ModelVertex& v : vertices) {
+            for (int a = 0; a < 3; ++a) {
+                bounds.low[a] = std::min(bounds.low[a], v.location[a]);
+                bounds.high[a] = std::max(bounds.high[a], v.location[a]);
+            }
+        }
+        boundsKnown = true;
+    }
+    return ::outsideCurrentView(bounds);
+}
+
+// drawTriangles without the triangles: the current normal and texture coordinate outlive a
+// glEnd, and a later draw that lights or textures without giving its own would use them.
+void Model::leaveStateAsDrawn() const {
+    const bool replayed = useDisplayList && displayList != 0;
+    const GLboolean textured = replayed ? listTextured : glIsEnabled(GL_TEXTURE_2D);
+    const ModelTriangle* last = nullptr;
+    for (const ModelGroup& group : groups) {
+        if (group.materialIndex >= 0) applyMaterial(materials[group.materialIndex]);
+        if (!group.triangleIndices.empty()) last = &triangles[group.triangleIndices.back()];
+    }
+    if (last) {
+        glNormal3fv(last->vertexNormals[2]);
+        glTexCoord2f(last->s[2], last->t[2]);
+    }
+    if (textured) {
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        glDisable(GL_TEXTURE_2D);
     }
 }
 

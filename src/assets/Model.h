@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/NonCopyable.h"
+#include "gfx/DrawCulling.h"
 
 #include <cstdint>
 #include <string>
@@ -50,6 +51,10 @@ public:
     // from the file unless another material still holds it); a texture that cannot be
     // created leaves its material untextured.
     void reloadTextures();
+    // A mesh wholly outside the view of the current modelview and projection matrices sends
+    // no vertex: it only sets the state its drawing leaves behind (the last material and
+    // skin, texturing as the drawing leaves it, the last vertex's normal and texture coordinate), so what
+    // is drawn after it looks the same either way.
     void draw();
     void drawTriangles();
     void setUseDisplayList(int flag) { useDisplayList = flag; }
@@ -70,6 +75,8 @@ protected:
     void clear();
     void applyMaterial(const ModelMaterial& material) const;
     void drawGroup(const ModelGroup& group) const;
+    bool outsideCurrentView();
+    void leaveStateAsDrawn() const;
 
     std::vector<ModelGroup> groups;
     std::vector<ModelMaterial> materials;
@@ -77,4 +84,7 @@ protected:
     std::vector<ModelVertex> vertices;
     unsigned int displayList;
     int useDisplayList;
+    unsigned char listTextured = 0;  // texturing when the list was recorded: its replay restores that
+    CullBox bounds{};
+    bool boundsKnown = false;  // measured at the first draw after a load
 };

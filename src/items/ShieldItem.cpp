@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "game/Player.h"
 #include "game/Tuning.h"
+#include "gfx/DrawCulling.h"
 #include "gfx/Material.h"
 #include "rover/Rover.h"
 
@@ -28,30 +29,53 @@ constexpr int kSphereDivisions = 20;
 const char* const kFrameFiles[5] = {"data/shield1.tga", "data/shield2.tga", "data/shield3.tga", "data/shield4.tga",
                                     "data/shield5.tga"};
 
+// Corner j of ring r (0 or 1) of band i of the unit sphere: its position, which is also its
+// normal, and its texture coordinate.
+struct SphereCorner {
+    float e[3];
+    float s, t;
+};
+
+SphereCorner sphereCorner(int i, int j, int r) {
+    const int n = kSphereDivisions;
+    const double twoPi = 2 * M_PI;
+    const double theta = (i + r) * twoPi / n - M_PI / 2;
+    const double theta3 = j * twoPi / n;
+    return {{static_cast<float>(std::cos(theta) * std::cos(theta3)), static_cast<float>(std::sin(theta)),
+             static_cast<float>(std::cos(theta) * std::sin(theta3))},
+            static_cast<float>(j) / n,
+            static_cast<float>(2.0 * (i + r) / n)};
+}
+
 // The unit sphere as bands of quad strips, turned so its poles lie on the z axis.
 void emitSphere() {
     const int n = kSphereDivisions;
-    const double twoPi = 2 * M_PI;
     glRotatef(90, 1, 0, 0);
     for (int i = 0; i < n / 2; ++i) {
-        const double theta1 = i * twoPi / n - M_PI / 2;
-        const double theta2 = (i + 1) * twoPi / n - M_PI / 2;
         glBegin(GL_QUAD_STRIP);
         for (int j = 0; j <= n; ++j) {
-            const double theta3 = j * twoPi / n;
-            const double rings[2][2] = {{theta1, 2.0 * i / n}, {theta2, 2.0 * (i + 1) / n}};
-            for (const auto& ring : rings) {
-                const float e[3] = {static_cast<float>(std::cos(ring[0]) * std::cos(theta3)),
-                                    static_cast<float>(std::sin(ring[0])),
-                                    static_cast<float>(std::cos(ring[0]) * std::sin(theta3))};
-                glNormal3fv(e);
-                glTexCoord2f(static_cast<float>(j) / n, static_cast<float>(ring[1]));
-                glVertex3fv(e);
+            for (int r = 0; r < 2; ++r) {
+                const SphereCorner c = sphereCorner(i, j, r);
+                glNormal3fv(c.e);
+                glTexCoord2f(c.s, c.t);
+                glVertex3fv(c.e);
             }
         }
         glEnd();
     }
 }
+
+// What emitSphere leaves behind without drawing: its turn and its last corner's normal and
+// texture coordinate.
+void leaveSphereState() {
+    const int n = kSphereDivisions;
+    glRotatef(90, 1, 0, 0);
+    const SphereCorner c = sphereCorner(n / 2 - 1, n, 1);
+    glNormal3fv(c.e);
+    glTexCoord2f(c.s, c.t);
+}
+
+constexpr CullBox kUnitSphereBox = {{-1, -1, -1}, {1, 1, 1}};
 
 }  // namespace
 
@@ -253,7 +277,10 @@ void ShieldItem::drawModel() {
     const int frame = frameAt(phase);
     glBindTexture(GL_TEXTURE_2D, frame == 0 ? lyingTexture : frameTextures[frame - 1]);
     glScalef(radius, radius, radius);
-    glCallList(sphereList);
+    if (outsideCurrentView(kUnitSphereBox))
+        leaveSphereState();
+    else
+        glCallList(sphereList);
 
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);

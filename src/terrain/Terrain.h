@@ -19,7 +19,7 @@
 
 #include "app/NonCopyable.h"
 #include "game/Vec3.h"
-#include "terrain/DrawCulling.h"
+#include "gfx/DrawCulling.h"
 
 #include <GL/glew.h>
 #include <ode/ode.h>

@@ -10,7 +10,7 @@
 // ground beyond the edge (its own list) is drawn with it.
 #include "terrain/Terrain.h"
 
-#include "terrain/DrawCulling.h"
+#include "gfx/DrawCulling.h"
 
 #include "app/ConsoleTexts.h"
 #include "app/StartupTiming.h"

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -359,6 +360,97 @@ TEST_F(InFolderWithTextures, ModelReleasesItsTexturesAndListOnReloadAndDestructi
     model.reset();
     EXPECT_FALSE(glIsTexture(texture));
     EXPECT_FALSE(glIsList(list));
+}
+
+// What a later draw can take over from a model's drawing.
+struct LeftState {
+    GLfloat diffuse[4], emission[4], normal[4], texCoord[4];
+    GLint texture;
+    GLboolean textured;
+};
+
+bool operator==(const LeftState& a, const LeftState& b) {
+    const auto same = [](const GLfloat* x, const GLfloat* y) { return std::equal(x, x + 4, y); };
+    return same(a.diffuse, b.diffuse) && same(a.emission, b.emission) && same(a.normal, b.normal) &&
+           same(a.texCoord, b.texCoord) && a.texture == b.texture && a.textured == b.textured;
+}
+
+std::ostream& operator<<(std::ostream& out, const LeftState& s) {
+    return out << "diffuse red " << s.diffuse[0] << ", normal z " << s.normal[2] << ", s " << s.texCoord[0]
+               << ", texture " << s.texture << ", textured " << int(s.textured);
+}
+
+// Another state than any the model sets, then the model moved `x` to the right under the
+// identity projection (the view is -1..1; the model spans x -1..1); how many primitives it
+// sent and what it left.
+std::pair<GLuint, LeftState> drawMovedAndLook(Model& model, float x, bool texturing, GLuint otherTexture) {
+    const GLfloat grey[4] = {0.7f, 0.7f, 0.7f, 1}, glow[4] = {0.1f, 0.1f, 0.1f, 1};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, grey);
+    glMaterialfv(GL_FRONT, GL_EMISSION, glow);
+    glBindTexture(GL_TEXTURE_2D, otherTexture);
+    glNormal3f(1, 0, 0);
+    glTexCoord2f(0.5f, 0.5f);
+    setTexturing(texturing);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, 0, 0);
+    GLuint query = 0, primitives = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    model.draw();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+    LeftState s{};
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, s.diffuse);
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, s.emission);
+    glGetFloatv(GL_CURRENT_NORMAL, s.normal);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, s.texCoord);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture);
+    s.textured = glIsEnabled(GL_TEXTURE_2D);
+    glLoadIdentity();
+    return {primitives, s};
+}
+
+// A model wholly outside the view sends nothing to the rasteriser, and leaves the state as
+// drawing it does: the last group's material, the skin an earlier group bound, texturing as
+// before (or, replaying a list, as when the list was recorded), the last corner's normal and
+// texture coordinate.
+TEST_F(InFolderWithTextures, AModelOutsideTheViewSendsNothingAndLeavesTheStateOfItsDrawing) {
+    REQUIRE_GL();
+    Ms3dFile file = twoTriangles(0, 1);
+    file.materials = {material("\\red.bmp"), material("", 0.3f)};
+    file.materials[1].emissive[1] = 0.4f;
+    GLuint other = 0;
+    glGenTextures(1, &other);
+    struct Case {
+        const char* what;
+        float x;
+        bool list;
+        bool recordedTextured;  // texturing when the first draw (which records the list) ran
+        bool texturing;
+        GLuint primitives;
+    } cases[] = {
+        {"in the middle", 0, true, false, false, 2},
+        {"across the right edge", 1.5f, true, false, false, 2},
+        {"right of the view, list", 2.5f, true, false, false, 0},
+        {"right of the view, immediate", 2.5f, false, false, true, 0},
+        {"left of the view, list recorded textured, now untextured", -2.5f, true, true, false, 0},
+        {"left of the view, immediate, textured", -2.5f, false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Ms3dModel> model = loaded(dir, file);
+        model->setUseDisplayList(c.list);
+        drawMovedAndLook(*model, 0, c.recordedTextured, other);
+        const auto [primitives, left] = drawMovedAndLook(*model, c.x, c.texturing, other);
+        EXPECT_EQ(primitives, c.primitives) << c.what;
+        EXPECT_EQ(left, drawMovedAndLook(*model, 0, c.texturing, other).second) << c.what;
+        EXPECT_FLOAT_EQ(left.diffuse[0], 0.3f) << c.what;
+        EXPECT_EQ(left.texture, static_cast<GLint>(model->getMaterial(0).texture)) << c.what;
+    }
+    glDeleteTextures(1, &other);
 }
 
 TEST(Ms3dModelDraw, EmptyModelDrawsNothing) {

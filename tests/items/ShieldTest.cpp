@@ -267,3 +267,54 @@ TEST_F(Shield, DrawsTheFrameOfItsPhaseAndGlowsOnlyUnarmed) {
     }
     EXPECT_EQ(held->getSphereList(), shield->getSphereList()) << "one sphere list per match";
 }
+
+// A shield wholly outside the view sends no primitive, and leaves the matrix, normal and
+// texture coordinate as drawing its sphere does.
+TEST_F(Shield, OutsideTheViewSendsNothingAndLeavesTheStateOfItsSphere) {
+    struct Left {
+        GLuint primitives;
+        GLfloat modelview[16], normal[4], texCoord[4];
+    };
+    auto drawnAt = [&](float x) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glTranslatef(x, 0, 0);
+        glNormal3f(1, 0, 0);
+        glTexCoord2f(0.5f, 0.5f);
+        Left left{};
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        shield->drawModel();
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &left.primitives);
+        glDeleteQueries(1, &query);
+        glGetFloatv(GL_MODELVIEW_MATRIX, left.modelview);
+        glGetFloatv(GL_CURRENT_NORMAL, left.normal);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, left.texCoord);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        return left;
+    };
+    const float away = 2 + 2 * shield->getRadius();
+    const Left inside = drawnAt(0);
+    EXPECT_GT(inside.primitives, 0u);
+    for (float x : {away, -away}) {
+        const Left outside = drawnAt(x);
+        EXPECT_EQ(outside.primitives, 0u) << x;
+        const Left reference = drawnAt(x > 0 ? 0.5f : -0.5f);  // across the edge: drawn
+        EXPECT_GT(reference.primitives, 0u) << x;
+        for (int i = 0; i < 12; ++i)  // the turn and scale; the translation (last column) differs
+            EXPECT_FLOAT_EQ(outside.modelview[i], reference.modelview[i]) << x << " " << i;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(outside.normal[i], reference.normal[i]) << x << " " << i;
+            EXPECT_EQ(outside.texCoord[i], reference.texCoord[i]) << x << " " << i;
+        }
+    }
+}

@@ -2,7 +2,9 @@
 // whole box there (the box is convex and the matrices affine or projective). The reach test
 // uses the sphere round the box's corners in eye space, which holds the box whatever the
 // modelview does to it.
-#include "terrain/DrawCulling.h"
+#include "gfx/DrawCulling.h"
+
+#include <GL/glew.h>
 
 #include <cmath>
 
@@ -46,6 +48,13 @@ bool outsideView(const CullBox& box, const float modelview[16], const float proj
     for (int count : beyond)
         if (count == 8) return true;
     return false;
+}
+
+bool outsideCurrentView(const CullBox& box) {
+    float modelview[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    return outsideView(box, modelview, projection);
 }
 
 bool beyondHeadlight(const CullBox& box, const float modelview[16], const float position[4], const float direction[3],
