@@ -200,6 +200,9 @@ constexpr float kMineThreat = 2.5f;
 // An item held this long without its moment coming is used anyway, so the rover can take
 // the next one (a shield then rams the opponent).
 constexpr int kPatienceSteps = 900;
+// A ball held past patience flies at nobody: it is let go only where the ground ahead lets it
+// roll this far, or it stalls on the first rise and rolls back at the rover.
+constexpr float kPatienceRun = 11.0f;
 // A mine that could land on the rover's own chassis is let go on level ground too once held
 // this long: holding it for good the rover would take no other item.
 constexpr int kMineGambleSteps = 4 * kPatienceSteps;
