@@ -1013,13 +1013,14 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
         wanted[Action] = momentFor(kind);
     }
     // A mine goes at the edge, or, held twice as long (no level ground on the way there),
-    // wherever it is safe to drop away from every opponent. A ball goes where it rolls away
-    // (see openRun), or, held twice as long, wherever the rover points.
+    // wherever it is safe to drop away from every opponent. A level that reads the opponent lets
+    // a ball go where it rolls off (see openRun), or, held twice as long, wherever the rover
+    // points.
     const int heldFor = now - heldSince;
     if (heldFor > kPatienceSteps &&
-        (kind == MineKind   ? (nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents()
-         : kind == BallKind ? heldFor > 2 * kPatienceSteps || openRun()
-                            : true))
+        (kind == MineKind                           ? (nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents()
+         : kind == BallKind && tuning.readsOpponent ? heldFor > 2 * kPatienceSteps || openRun()
+                                                    : true))
         wanted[Action] = true;
     if (kind == MineKind && !mineSafeToDrop(wanted)) wanted[Action] = false;
     // The next item appears at once where this one was taken: still there, the rover takes it
