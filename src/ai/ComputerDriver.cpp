@@ -655,7 +655,12 @@ void ComputerDriver::drive(bool wanted[ControlCount]) {
     }
     wanted[Forward] = true;
     if (keepUpright(wanted)) return;
-    if (now < straightUntil) return;  // clear of the mine just laid before turning
+    // Clear of the mine just laid before turning, but short of a mine ahead it brakes all the
+    // same: it may have laid the last one on this very way.
+    if (now < straightUntil) {
+        maybeBrake(0, wanted);
+        return;
+    }
     // A wide turn sweeps an arc to one side: through a mine or off the map it goes the other
     // way round, or, both ways blocked, backs up.
     // Near a mine every turn is checked: the mine may lie on the arc the turn drives.
@@ -1008,10 +1013,14 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
         wanted[Action] = momentFor(kind);
     }
     // A mine goes at the edge, or, held twice as long (no level ground on the way there),
-    // wherever it is safe to drop away from every opponent.
+    // wherever it is safe to drop away from every opponent. A level that reads the opponent lets
+    // a ball go where it rolls off (see openRun), or, held twice as long, wherever the rover
+    // points.
     const int heldFor = now - heldSince;
     if (heldFor > kPatienceSteps &&
-        (kind != MineKind || ((nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents())))
+        (kind == MineKind                           ? (nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents()
+         : kind == BallKind && tuning.readsOpponent ? heldFor > 2 * kPatienceSteps || openRun()
+                                                    : true))
         wanted[Action] = true;
     if (kind == MineKind && !mineSafeToDrop(wanted)) wanted[Action] = false;
     // The next item appears at once where this one was taken: still there, the rover takes it
@@ -1020,7 +1029,9 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     if (!levelMineClear && kind != ShieldKind &&
         distance2d(self.position, rover.getHeldItem()->getSpawnPoint()) < kNextItemClearance)
         wanted[Action] = false;
-    if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(), wanted);
+    // A jump clears an incoming ball, not a mine: the rover has braked short of it, and from
+    // there it comes down on it, or on its back beside it.
+    if (!wanted[Action] && kind != ShieldKind) maybeJump(threatened(false), wanted);
 }
 
 bool ComputerDriver::momentFor(ItemKind kind) {
@@ -1042,13 +1053,14 @@ bool ComputerDriver::momentFor(ItemKind kind) {
     return false;
 }
 
-// An armed ball on a course that passes close by soon, or a mine just ahead.
-bool ComputerDriver::threatened() const {
+// An armed ball on a course that passes close by soon, or (when mines count) a mine just ahead.
+bool ComputerDriver::threatened(bool mines) const {
     for (int i = 0; i < hazardCount; ++i) {
         const Hazard& h = hazards[i];
         const float rx = h.at.x - self.position.x;
         const float ry = h.at.y - self.position.y;
         if (h.kind == MineKind) {
+            if (!mines) continue;
             const float along = rx * self.forwardX + ry * self.forwardY;
             const float across = std::fabs(rx * self.forwardY - ry * self.forwardX);
             if (along > 0 && along < kMineThreat && across < kHazardWidth) return true;
@@ -1090,6 +1102,18 @@ bool ComputerDriver::clearShot(const Vec3& to) const {
         if (ground.heightAt(x, y) > line + kShotClearance) return false;
     }
     return true;
+}
+
+// A ball let go now rolls a long way off: no ground along the rover's heading, up to
+// kPatienceRun, rises kShotClearance above the ground under it (there the ball stalls, turns
+// back and comes down the same line at the rover), and the line stays on the map.
+bool ComputerDriver::openRun() const {
+    const float start = ground.heightAt(self.position.x, self.position.y);
+    return everyProbe(self.heading, kPatienceRun, [&](float x, float y, float, float, float, float& h) {
+        if (!ground.isOnMap(x, y, kEdgeMargin)) return false;
+        h = ground.heightAt(x, y);
+        return h <= start + kShotClearance;
+    });
 }
 
 // An opponent with points close behind and coming closer: it would drive onto a mine.

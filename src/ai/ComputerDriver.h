@@ -139,9 +139,10 @@ private:
 
     void useItem(bool wanted[ControlCount]);
     bool momentFor(ItemKind kind);
-    bool threatened() const;
+    bool threatened(bool mines = true) const;
     bool passesSoon(const Hazard& hazard, float& cx, float& cy) const;
     bool clearShot(const Vec3& to) const;
+    bool openRun() const;
     bool ownShieldUp() const;
     bool nearOwnStart() const;
     bool mineNear(const Vec3& at, float within) const;

@@ -200,6 +200,10 @@ constexpr float kMineThreat = 2.5f;
 // An item held this long without its moment coming is used anyway, so the rover can take
 // the next one (a shield then rams the opponent).
 constexpr int kPatienceSteps = 900;
+// A ball held past patience flies at nobody: a level that reads the opponent lets it go only
+// where the ground ahead lets it roll this far, or it stalls on the first rise and rolls back
+// at the rover.
+constexpr float kPatienceRun = 11.0f;
 // A mine that could land on the rover's own chassis is let go on level ground too once held
 // this long: holding it for good the rover would take no other item.
 constexpr int kMineGambleSteps = 4 * kPatienceSteps;
@@ -295,7 +299,8 @@ struct LevelTuning {
     float threatRange;
     float threatSeconds;
     // Reads the opponent: leads the aim and holds the aimed ball (kBallSpeed,
-    // kAimedBallSlip), keeps away from a shielded one (kShieldWary).
+    // kAimedBallSlip), keeps away from a shielded one (kShieldWary), and lets a ball held past
+    // patience go only where it rolls off (kPatienceRun).
     bool readsOpponent;
     // Careless: under its own shield it goes on fetching items instead of ramming the
     // opponent, and lays a mine wherever it is (not only on level ground away from others).
