@@ -1,6 +1,7 @@
-// The block tests that let the terrain skip drawing and per-pixel headlights: a box is only
-// ever skipped when no point of it could show or be lit. The camera and lamp sit at the eye
-// space origin looking down -z unless a case moves the box with its modelview.
+// The box tests that let the terrain and the models skip drawing, and the terrain its per-pixel
+// headlights: a box is only ever skipped when no point of it could show or be lit. The camera
+// and lamp sit at the eye space origin looking down -z unless a case moves the box with its
+// modelview.
 #include "gfx/DrawCulling.h"
 
 #include <gtest/gtest.h>
