@@ -1012,16 +1012,7 @@ void ComputerDriver::useItem(bool wanted[ControlCount]) {
     } else {
         wanted[Action] = momentFor(kind);
     }
-    // A mine goes at the edge, or, held twice as long (no level ground on the way there),
-    // wherever it is safe to drop away from every opponent. A level that reads the opponent lets
-    // a ball go where it rolls off (see openRun), or, held twice as long, wherever the rover
-    // points.
-    const int heldFor = now - heldSince;
-    if (heldFor > kPatienceSteps &&
-        (kind == MineKind                           ? (nearEdge() || heldFor > 2 * kPatienceSteps) && farFromOpponents()
-         : kind == BallKind && tuning.readsOpponent ? heldFor > 2 * kPatienceSteps || openRun()
-                                                    : true))
-        wanted[Action] = true;
+    if (patienceRunOut(kind, now - heldSince)) wanted[Action] = true;
     if (kind == MineKind && !mineSafeToDrop(wanted)) wanted[Action] = false;
     // The next item appears at once where this one was taken: still there, the rover takes it
     // whatever it is, which a rover that cannot lay a mine clear of itself must not (a shield
@@ -1051,6 +1042,18 @@ bool ComputerDriver::momentFor(ItemKind kind) {
         case ShieldKind: return false;
     }
     return false;
+}
+
+// An item held past patience goes anyway. A mine goes at the edge, or, held twice as long (no
+// level ground on the way there), wherever it is safe to drop away from every opponent. A level
+// that reads the opponent lets a ball go where it rolls off (see openRun), or, held twice as
+// long, wherever the rover points.
+bool ComputerDriver::patienceRunOut(ItemKind kind, int heldFor) const {
+    if (heldFor <= kPatienceSteps) return false;
+    const bool twiceAsLong = heldFor > 2 * kPatienceSteps;
+    if (kind == MineKind) return (nearEdge() || twiceAsLong) && farFromOpponents();
+    if (kind == BallKind && tuning.readsOpponent) return twiceAsLong || openRun();
+    return true;
 }
 
 // An armed ball on a course that passes close by soon, or (when mines count) a mine just ahead.

@@ -139,6 +139,7 @@ private:
 
     void useItem(bool wanted[ControlCount]);
     bool momentFor(ItemKind kind);
+    bool patienceRunOut(ItemKind kind, int heldFor) const;
     bool threatened(bool mines = true) const;
     bool passesSoon(const Hazard& hazard, float& cx, float& cy) const;
     bool clearShot(const Vec3& to) const;
